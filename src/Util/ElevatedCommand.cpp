@@ -1,0 +1,44 @@
+#include "Util/ElevatedCommand.h"
+
+#include "Util/FileWriter.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Counts the start requests of this run; the next batch file's number.
+int batchFileCounter = 0;
+
+} // namespace
+
+std::wstring BatchFileName(int number)
+{
+    // Plain concatenation, not path composition: the folder's trailing
+    // backslash is followed directly by the slash.
+    return std::filesystem::temp_directory_path().wstring() + L"/temp_tessavin_" +
+           std::to_wstring(number) + L".bat";
+}
+
+void RunElevatedCommand(const char* commandLine)
+{
+    const std::wstring name = BatchFileName(batchFileCounter);
+    const auto length = static_cast<std::int32_t>(std::strlen(commandLine));
+
+    // Never start a file that this call did not write in full: a stale one
+    // from an earlier run would otherwise be run with administrator rights.
+    if (!WriteBytesToFile(name.c_str(), commandLine, length))
+    {
+        const int cause = errno != 0 ? errno : EIO;
+        throw std::filesystem::filesystem_error("cannot write the batch file", std::filesystem::path(name),
+                                                std::error_code(cause, std::generic_category()));
+    }
+
+    ShellExecuteW(nullptr, L"runas", name.c_str(), nullptr, nullptr, SW_HIDE);
+    ++batchFileCounter;
+}

@@ -1,0 +1,33 @@
+#include "Util/FileWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+bool WriteAndClose(std::FILE* file, const void* bytes, std::int32_t length)
+{
+    if (file == nullptr)
+        return false;
+    const std::size_t count = static_cast<std::size_t>(length);
+    const bool written = std::fwrite(bytes, 1, count, file) == count;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written)
+        errno = writeError; // keep the cause of the short write, not of the close
+    return written && closed;
+}
+
+} // namespace
+
+bool WriteBytesToFile(const char* path, const void* bytes, std::int32_t length)
+{
+    return WriteAndClose(std::fopen(path, "wb"), bytes, length);
+}
+
+#ifdef _WIN32
+bool WriteBytesToFile(const wchar_t* path, const void* bytes, std::int32_t length)
+{
+    return WriteAndClose(_wfopen(path, L"wb"), bytes, length);
+}
+#endif

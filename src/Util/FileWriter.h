@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// Writes `length` bytes from `bytes` into the file at `path` with a single
+// fwrite. The file is created, or emptied first when it exists, and opened in
+// binary mode, so line feeds stay single bytes.
+//
+// Returns true only when the file was opened, every byte was written and the
+// file was closed cleanly. It throws nothing; errno tells why it failed.
+bool WriteBytesToFile(const char* path, const void* bytes, std::int32_t length);
+
+#ifdef _WIN32
+// The same for a path in UTF-16, for names outside the ANSI code page.
+bool WriteBytesToFile(const wchar_t* path, const void* bytes, std::int32_t length);
+#endif

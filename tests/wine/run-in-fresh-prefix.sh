@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix made for this run alone, and
+# removes the prefix afterwards, so that tests which touch drive C: or the
+# registry share nothing with each other or with the user's ~/.wine.
+#
+#   run-in-fresh-prefix.sh PROGRAM.exe [ARGS...]
+#
+# The program's exit code is passed on. KEEP_WINEPREFIX=1 keeps the prefix
+# (its path is printed) for a look after a failure.
+set -u
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tessavin-wine.XXXXXX")
+export WINEPREFIX="$prefix"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko install prompts in a fresh prefix.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+cleanup() {
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    if [ "${KEEP_WINEPREFIX:-0}" = 1 ]; then
+        echo "kept Wine prefix: $prefix" >&2
+    else
+        rm -rf "$prefix"
+    fi
+}
+trap cleanup EXIT
+
+if ! wineboot -i >/dev/null 2>&1; then
+    echo "run-in-fresh-prefix: wineboot failed for $prefix" >&2
+    exit 125
+fi
+wineserver -w >/dev/null 2>&1
+
+wine "$@"
