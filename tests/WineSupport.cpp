@@ -1,0 +1,105 @@
+#include "WineSupport.h"
+
+#include <windows.h>
+
+#include <thread>
+#include <vector>
+
+std::wstring Widen(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::string RunAndCapture(const std::wstring& commandLine, unsigned long* exitCode)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+
+    std::string output;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process))
+    {
+        CloseHandle(writeEnd);
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+            output.append(buffer, got);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        if (exitCode)
+            *exitCode = code;
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    else
+    {
+        CloseHandle(writeEnd);
+        if (exitCode)
+            *exitCode = ~0ul;
+    }
+    CloseHandle(readEnd);
+    return output;
+}
+
+unsigned long RunBatchFile(const std::wstring& path)
+{
+    unsigned long code = 0;
+    RunAndCapture(L"cmd.exe /c \"" + path + L"\"", &code);
+    return code;
+}
+
+std::map<std::string, std::string> RegQueryValues(const std::string& key)
+{
+    unsigned long code = 0;
+    const std::string out = RunAndCapture(L"reg.exe query \"" + Widen(key) + L"\"", &code);
+    std::map<std::string, std::string> values;
+    if (code != 0)
+        return values;
+    // Value lines: four spaces, name, four spaces, type, four spaces, data.
+    std::size_t start = 0;
+    while (start < out.size())
+    {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        std::string row = out.substr(start, end - start);
+        if (!row.empty() && row.back() == '\r')
+            row.pop_back();
+        start = end + 1;
+        if (row.rfind("    ", 0) != 0)
+            continue;
+        const std::size_t nameEnd = row.find("    ", 4);
+        const std::size_t typeEnd = nameEnd == std::string::npos ? nameEnd : row.find("    ", nameEnd + 4);
+        if (typeEnd == std::string::npos || row.compare(nameEnd + 4, typeEnd - nameEnd - 4, "REG_SZ") != 0)
+            continue;
+        values[row.substr(4, nameEnd - 4)] = row.substr(typeEnd + 4);
+    }
+    return values;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}

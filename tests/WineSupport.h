@@ -1,0 +1,25 @@
+#pragma once
+
+// Helpers for the tests that run under Wine against the real system parts:
+// cmd, reg and the registry.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+// Runs a command line (found on the system path) to its end with a hidden
+// console and returns what it printed; its exit code goes to *exitCode.
+std::string RunAndCapture(const std::wstring& commandLine, unsigned long* exitCode = nullptr);
+
+// Runs a batch file with the real command processor and waits for it.
+unsigned long RunBatchFile(const std::wstring& path);
+
+// The string values of a registry key as `reg query` prints them
+// (name -> data); empty when the key does not exist.
+std::map<std::string, std::string> RegQueryValues(const std::string& key);
+
+// Polls `done` until it holds or `timeout` has passed; returns its last answer.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout);
+
+std::wstring Widen(const std::string& ascii);
