@@ -117,6 +117,9 @@ TEST(ElevatedCommand, NeverStartsABatchFileItCouldNotWrite)
     }
     CloseHandle(holder);
     EXPECT_EQ(Read(stale), staleLine);
+    // Had the stale file been started, its value would have landed by now.
+    Sleep(3000);
+    EXPECT_FALSE(MarkerSet("Stale"));
     fs::remove(stale);
 
     // A folder of that name: the same, and the number is still not used up.
@@ -126,10 +129,6 @@ TEST(ElevatedCommand, NeverStartsABatchFileItCouldNotWrite)
 
     RunElevatedCommand("REM written");
     EXPECT_EQ(Read(stale), "REM written");
-
-    // Had the stale file been started, its value would have landed by now.
-    Sleep(3000);
-    EXPECT_FALSE(MarkerSet("Stale"));
 }
 
 TEST(ElevatedCommand, MissingTemporaryFolderRaisesBeforeWritingAnything)
