@@ -40,7 +40,7 @@ fi
 wx_options=(
   --host=x86_64-w64-mingw32 --build=x86_64-linux-gnu
   --with-msw --disable-shared --enable-unicode
-  --enable-std_containers --enable-std_string --enable-compat30
+  --enable-stl --enable-std_containers --enable-std_string --enable-compat30
   --without-libpng --without-libjpeg --without-libtiff --without-zlib
   --without-expat --without-regex --without-liblzma --without-opengl
   --disable-html --disable-xrc --disable-aui --disable-webview --disable-stc

@@ -5,10 +5,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -33,11 +31,7 @@ void RunElevatedCommand(const char* commandLine)
     // Never start a file that this call did not write in full: a stale one
     // from an earlier run would otherwise be run with administrator rights.
     if (!WriteBytesToFile(name.c_str(), commandLine, length))
-    {
-        const int cause = errno != 0 ? errno : EIO;
-        throw std::filesystem::filesystem_error("cannot write the batch file", std::filesystem::path(name),
-                                                std::error_code(cause, std::generic_category()));
-    }
+        ThrowWriteError(name);
 
     ShellExecuteW(nullptr, L"runas", name.c_str(), nullptr, nullptr, SW_HIDE);
     ++batchFileCounter;

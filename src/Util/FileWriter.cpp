@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 namespace {
 
@@ -31,3 +32,10 @@ bool WriteBytesToFile(const wchar_t* path, const void* bytes, std::int32_t lengt
     return WriteAndClose(_wfopen(path, L"wb"), bytes, length);
 }
 #endif
+
+void ThrowWriteError(const std::filesystem::path& path)
+{
+    const int cause = errno != 0 ? errno : EIO;
+    throw std::filesystem::filesystem_error("cannot write the file", path,
+                                            std::error_code(cause, std::generic_category()));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 // Writes `length` bytes from `bytes` into the file at `path` with a single
 // fwrite. The file is created, or emptied first when it exists, and opened in
@@ -14,3 +15,7 @@ bool WriteBytesToFile(const char* path, const void* bytes, std::int32_t length);
 // The same for a path in UTF-16, for names outside the ANSI code page.
 bool WriteBytesToFile(const wchar_t* path, const void* bytes, std::int32_t length);
 #endif
+
+// Raises the standard file-system error for a failed write of `path`, with
+// the cause that errno holds (EIO when it holds none).
+[[noreturn]] void ThrowWriteError(const std::filesystem::path& path);
