@@ -1,5 +1,7 @@
 #include "Multi/MyFrame.h"
 
+#include <wx/evtloop.h>
+
 const wxColour kButtonBackground(255, 255, 255, 255);
 
 MyFrame::MyFrame(const wxString& title)
@@ -89,11 +91,17 @@ void MyFrame::ClearPage()
 
 // The page is usually cleared from the click of one of its own buttons, so
 // the control cannot be freed yet: it leaves the screen and the panel now and
-// is freed after the click has been handled.
+// is freed after the click has been handled. Before the event loop runs (the
+// silent run) no click can be under way, and nothing would free it later.
 void MyFrame::DiscardControl(wxWindow* control)
 {
     if (control == nullptr)
         return;
+    if (wxEventLoopBase::GetActive() == nullptr)
+    {
+        control->Destroy();
+        return;
+    }
     control->Hide();
     m_panel->RemoveChild(control);
     if (m_discarded.empty())
