@@ -1,0 +1,326 @@
+// The real installer program, started in this prefix as a user or an admin's
+// script would start it, and what it leaves on drive C: and in the registry.
+#include "Multi/Catalogue.h"
+#include "Multi/InstallTexts.h"
+#include "Util/ElevatedCommand.h"
+
+#include "InstallerRun.h"
+#include "WineSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const DWORD kEndedInInit = static_cast<DWORD>(-1);
+const fs::path kVst3Folder = L"C:\\Program Files\\Common Files\\VST3";
+const int kInstallOrder[kCatalogueSize] = {0, 4, 9, 8, 7, 5, 6, 1, 2, 3};
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Payload(const CatalogueEntry& entry, const char* extension)
+{
+    return Read(std::string(TEST_PAYLOAD_DIR) + "/" + entry.bundleName + extension);
+}
+
+fs::path LibraryPath(const CatalogueEntry& entry)
+{
+    return fs::path(BundlePath(entry)) / "Contents" / "x86_64-win" / (std::string(entry.bundleName) + ".vst3");
+}
+
+fs::path EditorPath(const CatalogueEntry& entry)
+{
+    return fs::path(BundlePath(entry)) / "Contents" / "Resources" / "editor.uidesc";
+}
+
+// No bundles, no registry entries, no batch files: a machine before setup.
+void CleanMachine()
+{
+    fs::remove_all(kVst3Folder);
+    const std::wstring uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    for (const CatalogueEntry& entry : kCatalogue)
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, (uninstallKey + Widen(entry.registryName)).c_str());
+    for (int n = 0; n < 40; ++n)
+        fs::remove(BatchFileName(n));
+}
+
+bool NothingWritten()
+{
+    return !fs::exists(kVst3Folder) && !fs::exists(BatchFileName(0));
+}
+
+// Entry's bundle holds exactly the embedded files and its uninstall script.
+void ExpectBundleInstalled(const CatalogueEntry& entry)
+{
+    SCOPED_TRACE(entry.bundleName);
+    EXPECT_TRUE(Read(LibraryPath(entry)) == Payload(entry, ".vst3"));
+    EXPECT_TRUE(Read(EditorPath(entry)) == Payload(entry, ".uidesc"));
+    EXPECT_EQ(Read(UninstallScriptPath(entry)), UninstallScript(entry));
+}
+
+void ExpectRegistered(const CatalogueEntry& entry)
+{
+    SCOPED_TRACE(entry.registryName);
+    const std::string key = RegistryKey(entry);
+    WaitUntil([&] { return RegQueryValues(key).size() == 4; }, 60s);
+    const std::map<std::string, std::string> expected = {
+        {"DisplayName", entry.registryName},
+        {"InstallLocation", BundlePath(entry)},
+        {"UninstallString", "\"" + UninstallScriptPath(entry) + "\""},
+        {"Publisher", "Tessavin"},
+    };
+    EXPECT_EQ(RegQueryValues(key), expected);
+}
+
+// Batch files 0, 1, ... register these entries, and there is no next one.
+void ExpectBatchFilesFor(const std::vector<int>& entries)
+{
+    for (std::size_t n = 0; n < entries.size(); ++n)
+        EXPECT_EQ(Read(BatchFileName(int(n))), RegistrationCommand(kCatalogue[entries[n]])) << "batch file " << n;
+    EXPECT_FALSE(fs::exists(BatchFileName(int(entries.size()))));
+}
+
+TEST(InstallerRun, SilentSwitchInstallsAllTenWithoutAWindow)
+{
+    for (const wchar_t* switchText : {L"-s", L"--silent"})
+    {
+        SCOPED_TRACE(std::string(switchText, switchText + wcslen(switchText)));
+        CleanMachine();
+        RunOptions options;
+        options.arguments = switchText;
+        const InstallerRun run = RunInstaller(options);
+
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_TRUE(run.dialogTexts.empty());
+        EXPECT_TRUE(run.windowTitles.empty());
+        EXPECT_TRUE(run.otherCopies.empty());
+        for (const CatalogueEntry& entry : kCatalogue)
+            ExpectBundleInstalled(entry);
+        ExpectBatchFilesFor({std::begin(kInstallOrder), std::end(kInstallOrder)});
+        for (const CatalogueEntry& entry : kCatalogue)
+            ExpectRegistered(entry);
+    }
+}
+
+TEST(InstallerRun, BadCommandLinesAreRefusedBeforeAnythingElse)
+{
+    struct Case
+    {
+        const wchar_t* arguments;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"/s", L"Unexpected parameter '/s'"},
+        {L"-h", L"Unknown option 'h'"},
+        {L"--help", L"Unknown long option 'help'"},
+        {L"--verbose", L"Unknown long option 'verbose'"},
+        {L"-x", L"Unknown option 'x'"},
+        {L"-S", L"Unknown option 'S'"},
+        {L"setup.txt", L"Unexpected parameter 'setup.txt'"},
+        {L"-s extra", L"Unexpected parameter 'extra'"},
+        {L"--silent=yes", L"silent"},
+        {L"-s -x", L"Unknown option 'x'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.arguments, c.arguments + wcslen(c.arguments)));
+        CleanMachine();
+        RunOptions options;
+        options.arguments = c.arguments;
+        const InstallerRun run = RunInstaller(options);
+
+        EXPECT_EQ(run.exitCode, kEndedInInit);
+        ASSERT_EQ(run.dialogTexts.size(), 2u);
+        EXPECT_NE(run.dialogTexts[0].find(c.message), std::wstring::npos);
+        EXPECT_NE(run.dialogTexts[1].find(L"disables the GUI"), std::wstring::npos); // the usage text
+        EXPECT_TRUE(run.windowTitles.empty());
+        EXPECT_TRUE(run.otherCopies.empty()); // no relaunch, no elevation prompt
+        EXPECT_TRUE(NothingWritten());
+    }
+}
+
+TEST(InstallerRun, ElevatedStartShowsTheWizardAndItsCloseBoxEndsIt)
+{
+    CleanMachine();
+    RunOptions options;
+    options.driveWizard = [](HWND wizard) {
+        // What the title bar's close box sends.
+        PostMessageW(wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    };
+    const InstallerRun run = RunInstaller(options);
+
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.windowTitles, std::vector<std::wstring>{L"Tessavin Installation Wizard Installation Wizard"});
+    EXPECT_TRUE(run.dialogTexts.empty());
+    EXPECT_TRUE(NothingWritten());
+}
+
+// Started without administrator rights, the program starts itself again
+// through the shell's "runas" verb, without arguments, and ends. Wine's
+// "runas" does not raise the rights, so the new copy still lacks them: it
+// sees that its own program started it and stops instead of relaunching.
+TEST(InstallerRun, NotElevatedRelaunchesOnceWithoutArguments)
+{
+    for (const wchar_t* arguments : {L"", L"-s"})
+    {
+        SCOPED_TRACE(std::string(arguments, arguments + wcslen(arguments)));
+        CleanMachine();
+        RunOptions options;
+        options.arguments = arguments;
+        options.limitedToken = true;
+        const InstallerRun run = RunInstaller(options);
+
+        EXPECT_EQ(run.exitCode, kEndedInInit);
+        ASSERT_EQ(run.otherCopies.size(), 1u);
+        const InstallerCopy& copy = run.otherCopies[0];
+        EXPECT_EQ(copy.parentPid, run.pid);
+        EXPECT_EQ(copy.exitCode, kEndedInInit);
+        std::wstring rest = copy.commandLine;
+        for (const std::wstring& program : {L"\"" + InstallerPath() + L"\"", InstallerPath()})
+            if (rest.size() >= program.size() &&
+                CompareStringOrdinal(rest.c_str(), int(program.size()), program.c_str(), -1, TRUE) == CSTR_EQUAL)
+                rest.erase(0, program.size());
+        EXPECT_EQ(rest.find_first_not_of(L' '), std::wstring::npos) << "arguments passed on: " << rest.c_str();
+        EXPECT_TRUE(run.dialogTexts.empty());
+        EXPECT_TRUE(run.windowTitles.empty());
+        EXPECT_TRUE(NothingWritten());
+    }
+}
+
+// A file of an old bundle that another program holds open without delete
+// sharing stops the installation at that plug-in.
+class HeldFile
+{
+public:
+    explicit HeldFile(const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "in use";
+        m_handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    ~HeldFile() { Release(); }
+    bool Held() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void Release()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+TEST(InstallerRun, SilentInstallStopsAtABundleThatCannotBeRemoved)
+{
+    CleanMachine();
+    const CatalogueEntry& third = kCatalogue[kInstallOrder[2]];
+    const CatalogueEntry& last = kCatalogue[kInstallOrder[9]];
+    HeldFile held(fs::path(BundlePath(third)) / "Contents" / "x86_64-win" / "old.dll");
+    ASSERT_TRUE(held.Held());
+    const fs::path untouched = fs::path(BundlePath(last)) / "old-preset.txt";
+    fs::create_directories(untouched.parent_path());
+    std::ofstream(untouched) << "keep";
+
+    RunOptions options;
+    options.arguments = L"-s";
+    const InstallerRun run = RunInstaller(options);
+
+    EXPECT_EQ(run.exitCode, kEndedInInit);
+    ASSERT_EQ(run.dialogTexts.size(), 1u);
+    EXPECT_NE(run.dialogTexts[0].find(L"Unhandled"), std::wstring::npos) << run.dialogTexts[0].c_str();
+    EXPECT_NE(run.dialogTexts[0].find(Widen(third.bundleName)), std::wstring::npos) << run.dialogTexts[0].c_str();
+    EXPECT_TRUE(run.windowTitles.empty());
+
+    // The two before it are complete, it has no script, the rest untouched.
+    ExpectBundleInstalled(kCatalogue[kInstallOrder[0]]);
+    ExpectBundleInstalled(kCatalogue[kInstallOrder[1]]);
+    ExpectBatchFilesFor({kInstallOrder[0], kInstallOrder[1]});
+    EXPECT_FALSE(fs::exists(UninstallScriptPath(third)));
+    EXPECT_EQ(Read(untouched), "keep");
+    EXPECT_FALSE(fs::exists(fs::path(BundlePath(last)) / "Contents"));
+    EXPECT_FALSE(fs::exists(BundlePath(kCatalogue[kInstallOrder[3]])));
+}
+
+// Through the wizard: the error box lets the user go on, the confirmation
+// page stays, and "Install" works once the cause is gone.
+TEST(InstallerRun, WizardInstallErrorKeepsTheConfirmationPage)
+{
+    CleanMachine();
+    const CatalogueEntry& first = kCatalogue[kInstallOrder[0]];
+    HeldFile held(fs::path(BundlePath(first)) / "old.dll");
+    ASSERT_TRUE(held.Held());
+
+    // Each step waits until its page is complete on screen, then clicks.
+    int step = 0;
+    bool errorAnswered = false;
+    bool stayedOnPage3 = false;
+    RunOptions options;
+    options.answerDialog = [&](const std::wstring& text) {
+        errorAnswered = text.find(L"unhandled exception") != std::wstring::npos;
+        return errorAnswered ? IDIGNORE : IDOK;
+    };
+    options.driveWizard = [&](HWND wizard) {
+        HWND agree = FindControl(wizard, L"I agree.");
+        HWND next = FindControl(wizard, L"Next");
+        HWND toggle = FindControl(wizard, L"Toggle select all");
+        HWND install = FindControl(wizard, L"Install");
+        HWND close = FindControl(wizard, L"Close");
+        if (step == 0 && agree && next)
+        {
+            SendMessageW(agree, BM_CLICK, 0, 0);
+            Click(next);
+            ++step;
+        }
+        else if (step == 1 && toggle && next)
+        {
+            Click(next);
+            ++step;
+        }
+        else if (step == 2 && install)
+        {
+            Click(install);
+            ++step;
+        }
+        else if (step == 3 && errorAnswered)
+        {
+            Sleep(500); // the box has gone; the handler has returned
+            install = FindControl(wizard, L"Install");
+            stayedOnPage3 = install && FindControl(wizard, L"Back") && FindControl(wizard, L"Confirm installation.");
+            held.Release();
+            Click(install);
+            ++step;
+        }
+        else if (step == 4 && close)
+        {
+            Click(close);
+            ++step;
+        }
+        return step == 5;
+    };
+    const InstallerRun run = RunInstaller(options);
+
+    EXPECT_EQ(step, 5);
+    EXPECT_TRUE(stayedOnPage3);
+    ASSERT_EQ(run.dialogTexts.size(), 1u);
+    EXPECT_NE(run.dialogTexts[0].find(L"unhandled exception"), std::wstring::npos);
+    EXPECT_EQ(run.exitCode, 0u);
+    for (const CatalogueEntry& entry : kCatalogue)
+        ExpectBundleInstalled(entry);
+    ExpectBatchFilesFor({std::begin(kInstallOrder), std::end(kInstallOrder)});
+}
+
+} // namespace
