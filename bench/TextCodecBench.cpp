@@ -35,7 +35,7 @@ Bytes RandomBytes(std::size_t count)
     return bytes;
 }
 
-// Base-90 text of `count` / 4 * 5 characters, with a NUL after it for Z85's decoder.
+// Base-90 text of `count` / 4 * 5 characters made from random bytes.
 std::string Base90Text(std::size_t count)
 {
     Bytes bytes = RandomBytes(count);
@@ -79,8 +79,20 @@ Bytes TextHaystack(std::size_t count)
     return Haystack(Bytes(text.begin(), text.begin() + count));
 }
 
-void Count(benchmark::State& state, std::size_t bytes)
+std::size_t Size(const benchmark::State& state)
 {
+    return static_cast<std::size_t>(state.range(0));
+}
+
+// Runs `call` as often as the library asks and counts `bytes` for each run.
+template <typename Call>
+void Measure(benchmark::State& state, std::size_t bytes, Call call)
+{
+    for (auto _ : state)
+    {
+        call();
+        benchmark::ClobberMemory();
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
@@ -88,114 +100,69 @@ void Count(benchmark::State& state, std::size_t bytes)
 
 void OursEncodeBase90(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     Bytes bytes = RandomBytes(n);
     std::string text(n / 4 * 5, '\0');
-    for (auto _ : state)
-    {
-        EncodeBase90(&text[0], bytes.data(), static_cast<std::uint32_t>(n), 0);
-        benchmark::DoNotOptimize(text.data());
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    Measure(state, n, [&] { EncodeBase90(&text[0], bytes.data(), static_cast<std::uint32_t>(n), 0); });
 }
 
 void PeerZ85Encode(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const Bytes bytes = RandomBytes(n);
     std::string text(n / 4 * 5 + 1, '\0');
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(zmq_z85_encode(&text[0], bytes.data(), n));
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    Measure(state, n, [&] { zmq_z85_encode(&text[0], bytes.data(), n); });
 }
 
 void OursDecodeBase90(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const std::string text = Base90Text(n);
     Bytes bytes(n);
-    for (auto _ : state)
-    {
-        DecodeBase90(bytes.data(), text.data(), static_cast<std::uint32_t>(n), 0);
-        benchmark::DoNotOptimize(bytes.data());
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    Measure(state, n, [&] { DecodeBase90(bytes.data(), text.data(), static_cast<std::uint32_t>(n), 0); });
 }
 
 void PeerZ85Decode(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const std::string text = Z85Text(n);
     Bytes bytes(n);
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(zmq_z85_decode(bytes.data(), text.c_str()));
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    Measure(state, n, [&] { zmq_z85_decode(bytes.data(), text.c_str()); });
 }
 
 // --- hexadecimal against libsodium -----------------------------------------
 
 void OursEncodeHex(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const Bytes bytes = RandomBytes(n);
     std::string text(2 * n, '\0');
-    for (auto _ : state)
-    {
-        EncodeHex(&text[0], bytes.data(), static_cast<std::int32_t>(n));
-        benchmark::DoNotOptimize(text.data());
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    Measure(state, n, [&] { EncodeHex(&text[0], bytes.data(), static_cast<std::int32_t>(n)); });
 }
 
 void PeerSodiumBin2hex(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const Bytes bytes = RandomBytes(n);
     std::string text(2 * n + 1, '\0');
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(sodium_bin2hex(&text[0], text.size(), bytes.data(), n));
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    Measure(state, n, [&] { sodium_bin2hex(&text[0], text.size(), bytes.data(), n); });
 }
 
 void OursDecodeHex(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const std::string text = HexText(n);
     Bytes bytes(n);
-    for (auto _ : state)
-    {
-        DecodeHex(bytes.data(), text.data(), static_cast<std::int32_t>(n));
-        benchmark::DoNotOptimize(bytes.data());
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    Measure(state, n, [&] { DecodeHex(bytes.data(), text.data(), static_cast<std::int32_t>(n)); });
 }
 
 void PeerSodiumHex2bin(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const std::string text = HexText(n);
     Bytes bytes(n);
-    for (auto _ : state)
-    {
-        std::size_t written = 0;
-        benchmark::DoNotOptimize(
-            sodium_hex2bin(bytes.data(), n, text.data(), text.size(), nullptr, &written, nullptr));
-        benchmark::ClobberMemory();
-    }
-    Count(state, n);
+    std::size_t written = 0;
+    Measure(state, n, [&] { sodium_hex2bin(bytes.data(), n, text.data(), text.size(), nullptr, &written, nullptr); });
 }
 
 // --- marker search against memmem -----------------------------------------
@@ -203,25 +170,22 @@ void PeerSodiumHex2bin(benchmark::State& state)
 template <Bytes (*MakeHaystack)(std::size_t)>
 void OursFindMarker(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const Bytes haystack = MakeHaystack(n);
-    for (auto _ : state)
-    {
-        std::int32_t position = 0;
+    std::int32_t position = 0;
+    Measure(state, n, [&] {
         FindMarker(haystack.data(), static_cast<std::uint32_t>(n), kMarker, position);
         benchmark::DoNotOptimize(position);
-    }
-    Count(state, n);
+    });
 }
 
 template <Bytes (*MakeHaystack)(std::size_t)>
 void PeerMemmem(benchmark::State& state)
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = Size(state);
     const Bytes haystack = MakeHaystack(n);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(memmem(haystack.data(), n, kMarker, std::strlen(kMarker)));
-    Count(state, n);
+    // The compiler knows memmem has no side effects: keep its result.
+    Measure(state, n, [&] { benchmark::DoNotOptimize(memmem(haystack.data(), n, kMarker, std::strlen(kMarker))); });
 }
 
 // --- the pairs and the table -------------------------------------------------

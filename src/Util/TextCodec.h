@@ -40,11 +40,12 @@ void DecodeBase90(unsigned char* bytes, const char* text, std::uint32_t length, 
 void EncodeHex(char* text, const unsigned char* bytes, std::int32_t length);
 void DecodeHex(unsigned char* bytes, const char* text, std::int32_t length);
 
-// Stores in `position` where the first occurrence of `marker` (without its
-// terminating NUL) starts in the `bufferLength` bytes of `buffer`, the lowest
-// of overlapping ones too. An empty marker is at 0. Leaves `position` as it
-// was when there is none, counting an occurrence that starts beyond
-// 2^31 - 1, which `position` cannot hold.
+// Stores in `position` the offset at which the first occurrence of `marker`
+// (its bytes without the terminating NUL, compared exactly) starts in the
+// `bufferLength` bytes of `buffer`; occurrences may overlap, the lowest wins.
+// An empty marker is at 0. When there is none, `position` keeps its value;
+// an occurrence that starts beyond 2^31 - 1, which `position` cannot hold,
+// counts as none.
 void FindMarker(const unsigned char* buffer, std::uint32_t bufferLength, const char* marker,
                 std::int32_t& position);
 
@@ -55,7 +56,8 @@ constexpr std::int32_t kPatchOffset = -42;
 // encodes the same bytes again with offset 0 and writes the new text over
 // the buffer from `position` on. A `position` of 0 means not known yet: the
 // buffer is then searched for `marker` and `position` receives the place
-// found; when the marker is absent nothing is written.
+// found; when the marker is absent nothing is written. (A marker found at
+// offset 0 leaves `position` at 0, so the next call searches again.)
 //
 // Only whole groups are written: 5 * (textLength / 5) characters, none for a
 // textLength below 5. Any textLength up to 2^31 - 1 is taken; the work goes

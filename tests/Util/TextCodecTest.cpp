@@ -460,17 +460,22 @@ TEST(PatchEncodedText, SearchesTheMarkerAndWritesTheTextWithOffsetZero)
 {
     std::mt19937 random(11);
     // 256 groups go in one chunk.
-    for (std::size_t byteCount : {0, 4, 8, 400, 1020, 1024, 1028, 2048, 40000})
+    const struct
     {
-        SCOPED_TRACE(byteCount);
-        const PatchCase c = MakePatchCase(byteCount, random);
-        std::string buffer = BufferWithMarker(7, c.text.size());
+        std::size_t byteCount;
+        std::size_t before; // bytes in front of the marker
+    } cases[] = {{0, 7}, {4, 7}, {8, 0}, {400, 1}, {1020, 7}, {1024, 7}, {1028, 300}, {2048, 7}, {40000, 7}};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.byteCount);
+        const PatchCase c = MakePatchCase(k.byteCount, random);
+        std::string buffer = BufferWithMarker(k.before, c.text.size());
         std::string expected = buffer;
-        expected.replace(7, c.expected.size(), c.expected);
+        expected.replace(k.before, c.expected.size(), c.expected);
 
         std::int32_t position = 0;
         Patch(c.text, static_cast<std::int32_t>(c.text.size()), buffer, position);
-        EXPECT_EQ(position, 7);
+        EXPECT_EQ(position, static_cast<std::int32_t>(k.before));
         EXPECT_EQ(buffer, expected);
     }
 }
