@@ -17,6 +17,9 @@ for preset in host host-asan; do
     ctest --preset "$preset" -j "$jobs"
 done
 
+echo "== fuzz (text codecs)"
+scripts/fuzz.sh 20
+
 echo "== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
