@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the platform-free units natively
-# (plain and with AddressSanitizer + UndefinedBehaviorSanitizer), then the
-# Windows build under Wine on a private Xvfb display.
+# (plain and with AddressSanitizer + UndefinedBehaviorSanitizer), a short fuzz
+# run of the text codecs, then the Windows build under Wine, each test program
+# in a fresh prefix on an Xvfb display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,9 +24,4 @@ scripts/fuzz.sh 20
 echo "== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-
-# One X server for the Wine runs of this test command, ended with it.
-source scripts/xvfb.sh
-start_xvfb
-trap stop_xvfb EXIT
 ctest --preset windows -j "$jobs"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine in a prefix made for this run alone, and
-# removes the prefix afterwards, so that tests which touch drive C: or the
-# registry share nothing with each other or with the user's ~/.wine.
+# Runs a Windows program under Wine in a prefix made for this run alone, on an
+# X display of its own, and removes both afterwards, so that tests which touch
+# drive C:, the registry or the screen share nothing with each other or with
+# the user's ~/.wine.
 #
 #   run-in-fresh-prefix.sh PROGRAM.exe [ARGS...]
 #
 # The program's exit code is passed on. KEEP_WINEPREFIX=1 keeps the prefix
 # (its path is printed) for a look after a failure.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/xvfb.sh"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tessavin-wine.XXXXXX")
 export WINEPREFIX="$prefix"
@@ -18,6 +21,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 cleanup() {
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
+    stop_xvfb
     if [ "${KEEP_WINEPREFIX:-0}" = 1 ]; then
         echo "kept Wine prefix: $prefix" >&2
     else
@@ -25,6 +29,7 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
+start_xvfb
 
 if ! wineboot -i >/dev/null 2>&1; then
     echo "run-in-fresh-prefix: wineboot failed for $prefix" >&2
