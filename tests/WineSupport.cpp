@@ -92,6 +92,18 @@ std::map<std::string, std::string> RegQueryValues(const std::string& key)
     return values;
 }
 
+bool RegKeyExists(const std::string& key)
+{
+    const std::string root = "HKEY_LOCAL_MACHINE\\";
+    if (key.rfind(root, 0) != 0)
+        return false;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.substr(root.size()).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
+}
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -19,6 +19,9 @@ unsigned long RunBatchFile(const std::wstring& path);
 // (name -> data); empty when the key does not exist.
 std::map<std::string, std::string> RegQueryValues(const std::string& key);
 
+// Whether a key under HKEY_LOCAL_MACHINE exists ("HKEY_LOCAL_MACHINE\..." form).
+bool RegKeyExists(const std::string& key);
+
 // Polls `done` until it holds or `timeout` has passed; returns its last answer.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout);
 

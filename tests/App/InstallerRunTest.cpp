@@ -73,15 +73,16 @@ void ExpectBundleInstalled(const CatalogueEntry& entry)
 void ExpectRegistered(const CatalogueEntry& entry)
 {
     SCOPED_TRACE(entry.registryName);
-    const std::string key = RegistryKey(entry);
-    WaitUntil([&] { return RegQueryValues(key).size() == 4; }, 60s);
     const std::map<std::string, std::string> expected = {
         {"DisplayName", entry.registryName},
         {"InstallLocation", BundlePath(entry)},
         {"UninstallString", "\"" + UninstallScriptPath(entry) + "\""},
         {"Publisher", "Tessavin"},
     };
-    EXPECT_EQ(RegQueryValues(key), expected);
+    // The batch file runs on its own: wait for its values to land.
+    std::map<std::string, std::string> values;
+    WaitUntil([&] { return (values = RegQueryValues(RegistryKey(entry))) == expected; }, 60s);
+    EXPECT_EQ(values, expected);
 }
 
 // Batch files 0, 1, ... register these entries, and there is no next one.

@@ -62,9 +62,9 @@ TEST(Registration, EveryLineThroughTheRunnerStoresExactlyItsFourValues)
     for (const CatalogueEntry& entry : kCatalogue)
     {
         SCOPED_TRACE(entry.registryName);
-        const std::string key = RegistryKey(entry);
-        WaitUntil([&] { return RegQueryValues(key).size() == 4; }, 60s);
-        EXPECT_EQ(RegQueryValues(key), ExpectedValues(entry));
+        std::map<std::string, std::string> values;
+        WaitUntil([&] { return (values = RegQueryValues(RegistryKey(entry))) == ExpectedValues(entry); }, 60s);
+        EXPECT_EQ(values, ExpectedValues(entry));
     }
 }
 
@@ -80,7 +80,7 @@ TEST(Registration, UninstallScriptInsideTheBundleRemovesKeyAndContents)
 
         RunBatchFile(Widen(UninstallScriptPath(entry)));
 
-        EXPECT_TRUE(RegQueryValues(RegistryKey(entry)).empty());
+        EXPECT_FALSE(RegKeyExists(RegistryKey(entry)));
         const fs::path bundle = BundlePath(entry);
         EXPECT_TRUE(!fs::exists(bundle) || fs::is_empty(bundle));
         fs::remove_all(bundle);
@@ -99,7 +99,7 @@ TEST(Registration, UninstallScriptRunFromACopyRemovesKeyAndFolder)
         fs::copy_file(UninstallScriptPath(entry), copy, fs::copy_options::overwrite_existing);
         RunBatchFile(copy.wstring());
 
-        EXPECT_TRUE(RegQueryValues(RegistryKey(entry)).empty());
+        EXPECT_FALSE(RegKeyExists(RegistryKey(entry)));
         EXPECT_FALSE(fs::exists(BundlePath(entry)));
         EXPECT_TRUE(fs::exists("C:\\Program Files\\Common Files\\VST3"));
     }
