@@ -57,13 +57,7 @@ void MyFrame::BuildChoicePage()
     addBox(2, 420);
     addBox(3, 445);
 
-    m_btnBack = new wxButton(m_panel, kIdBack, "Back", wxPoint(100, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnBack->SetFont(bodyFont);
-    m_btnBack->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnBack, kIdBack, "Back", wxPoint(100, m_buttonRowY), wxSize(100, 30), bodyFont, kButtonBackground);
 
-    m_btnNext = new wxButton(m_panel, kIdNext, "Next", wxPoint(360, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnNext->SetFont(bodyFont);
-    m_btnNext->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnNext, kIdNext, "Next", wxPoint(360, m_buttonRowY), wxSize(100, 30), bodyFont, kButtonBackground);
 }

@@ -16,13 +16,8 @@ void MyFrame::BuildConfirmPage()
     m_text2->Wrap(440);
     m_text2->SetFont(bodyFont);
 
-    m_btnBack = new wxButton(m_panel, kIdBack, "Back", wxPoint(100, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnBack->SetFont(bodyFont);
-    m_btnBack->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnBack, kIdBack, "Back", wxPoint(100, m_buttonRowY), wxSize(100, 30), bodyFont, kButtonBackground);
 
-    m_btnNext = new wxButton(m_panel, kIdNext, "Install", wxPoint(360, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnNext->SetFont(bodyFont);
-    m_btnNext->SetBackgroundColour(wxColour(255, 236, 128, 255)); // light yellow
+    AddButton(m_btnNext, kIdNext, "Install", wxPoint(360, m_buttonRowY), wxSize(100, 30),
+              bodyFont, wxColour(255, 236, 128, 255)); // light yellow
 }

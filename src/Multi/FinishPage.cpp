@@ -40,20 +40,12 @@ void MyFrame::BuildFinishPage()
     m_text5->Wrap(420);
     m_text5->SetFont(bodyFont);
 
-    m_btnLink = new wxButton(m_panel, kIdLexiwellUrl, "Open Lexiwell in web browser", wxPoint(115, 270),
-                             wxSize(310, 30), 0, wxDefaultValidator);
-    m_btnLink->SetFont(bodyFont);
-    m_btnLink->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnLink, kIdLexiwellUrl, "Open Lexiwell in web browser", wxPoint(115, 270), wxSize(310, 30),
+              bodyFont, kButtonBackground);
 
-    m_btnBack = new wxButton(m_panel, kIdBack, "Back", wxPoint(100, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnBack->SetFont(bodyFont);
-    m_btnBack->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnBack, kIdBack, "Back", wxPoint(100, m_buttonRowY), wxSize(100, 30), bodyFont, kButtonBackground);
 
-    m_btnNext = new wxButton(m_panel, kIdNext, "Close", wxPoint(360, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnNext->SetFont(bodyFont);
-    m_btnNext->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnNext, kIdNext, "Close", wxPoint(360, m_buttonRowY), wxSize(100, 30), bodyFont, kButtonBackground);
 }
 
 void MyFrame::OnBtnLexiwellUrl(wxCommandEvent&)

@@ -116,6 +116,16 @@ void MyFrame::FreeDiscardedControls()
     m_discarded.clear();
 }
 
+// A page's button: made on the panel and recorded in its slot at once, then
+// given its font and background.
+void MyFrame::AddButton(wxButton*& slot, int id, const wxString& label, const wxPoint& position, const wxSize& size,
+                        const wxFont& font, const wxColour& background)
+{
+    slot = new wxButton(m_panel, id, label, position, size, 0, wxDefaultValidator);
+    slot->SetFont(font);
+    slot->SetBackgroundColour(background);
+}
+
 void MyFrame::OnBtnNext(wxCommandEvent&)
 {
     switch (m_page)

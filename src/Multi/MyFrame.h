@@ -44,6 +44,9 @@ private:
     void DiscardControl(wxWindow* control);
     void FreeDiscardedControls();
 
+    void AddButton(wxButton*& slot, int id, const wxString& label, const wxPoint& position, const wxSize& size,
+                   const wxFont& font, const wxColour& background);
+
     void BuildWelcomePage();
     void BuildChoicePage();
     void BuildConfirmPage();

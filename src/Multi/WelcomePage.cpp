@@ -34,13 +34,7 @@ void MyFrame::BuildWelcomePage()
     m_agreeBox->SetValue(m_agreed);
     m_agreeBox->SetFont(bodyFont);
 
-    m_btnBack = new wxButton(m_panel, kIdBack, "Cancel", wxPoint(100, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnBack->SetFont(bodyFont);
-    m_btnBack->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnBack, kIdBack, "Cancel", wxPoint(100, m_buttonRowY), wxSize(100, 30), bodyFont, kButtonBackground);
 
-    m_btnNext = new wxButton(m_panel, kIdNext, "Next", wxPoint(360, m_buttonRowY), wxSize(100, 30), 0,
-                             wxDefaultValidator);
-    m_btnNext->SetFont(bodyFont);
-    m_btnNext->SetBackgroundColour(kButtonBackground);
+    AddButton(m_btnNext, kIdNext, "Next", wxPoint(360, m_buttonRowY), wxSize(100, 30), bodyFont, kButtonBackground);
 }
