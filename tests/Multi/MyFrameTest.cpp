@@ -1,6 +1,6 @@
 // The wizard window in its own process: every page's controls against their
-// tables, the page flow, and the page change inside a button's own click
-// (also by real mouse clicks).
+// tables, the page flow, the page change inside a button's own click (also by
+// real mouse clicks) and an installation that fails and is retried.
 #include "Multi/Catalogue.h"
 #include "Multi/InstallTexts.h"
 #include "Multi/LicenseText.h"
@@ -995,5 +995,282 @@ TEST_F(WizardTest, RealClicksOnButtonsThatRebuildTheirOwnPage)
         },
         Input::Mouse);
 }
+
+// ---------------------------------------------------------------------------
+// The web link
+
+// The address that the closing page names between its parentheses.
+std::wstring NamedAddress(const MyFrameInspector& wizard)
+{
+    const std::wstring line = wizard.Control(Slot::Text2)->GetLabel().ToStdWstring();
+    return line.substr(line.find(L'(') + 1, line.rfind(L')') - line.find(L'(') - 1);
+}
+
+const fs::path kBrowserRecord = "C:\\users\\Public\\opened-addresses.txt";
+
+// What the system starts to open web addresses.
+void SetBrowserCommand(const std::wstring& command)
+{
+    for (const wchar_t* scheme : {L"http", L"https"})
+    {
+        HKEY key = nullptr;
+        const std::wstring path = std::wstring(scheme) + L"\\shell\\open\\command";
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                    nullptr),
+                  ERROR_SUCCESS);
+        ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                         static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(key);
+    }
+}
+
+std::vector<std::string> OpenedAddresses()
+{
+    std::vector<std::string> opened;
+    std::ifstream record(kBrowserRecord);
+    for (std::string line; std::getline(record, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        opened.push_back(line);
+    }
+    return opened;
+}
+
+struct Browser
+{
+    const char* name;
+    const wchar_t* command;
+    bool starts;
+};
+
+void PrintTo(const Browser& browser, std::ostream* out)
+{
+    *out << browser.name;
+}
+
+class LinkButton : public WizardTest, public testing::WithParamInterface<Browser>
+{
+};
+
+// Each press opens the address that the page names, or reports it when no
+// browser starts; the page stays as it is.
+TEST_P(LinkButton, OpensTheNamedAddressOnEveryPress)
+{
+    ASSERT_NO_FATAL_FAILURE(SetBrowserCommand(GetParam().command));
+    fs::remove(kBrowserRecord);
+    RunSteps(
+        {
+            {"1", Slot::Next, 2, true, false, kAll},
+            {kNone, Slot::Next, 3, true, false, kNone},
+            {nullptr, Slot::Next, 4, true, false, kNone},
+        },
+        Input::Event);
+    ASSERT_FALSE(HasFailure());
+    const std::wstring address = NamedAddress(Wizard());
+
+    for (std::size_t press = 1; press <= 2; ++press)
+    {
+        SCOPED_TRACE("press " + std::to_string(press));
+        ASSERT_NO_FATAL_FAILURE(Run({nullptr, Slot::Link, 4, true, false, kNone}, Input::Event));
+        if (GetParam().starts)
+        {
+            PumpUntil([&] { return OpenedAddresses().size() == press; }, "the browser is started");
+            EXPECT_EQ(OpenedAddresses(), std::vector<std::string>(press, wxString(address).ToStdString()));
+        }
+        else
+        {
+            // The toolkit's own report comes first.
+            const std::vector<wxString> errors = TheTestApp().TakeLoggedErrors();
+            ASSERT_EQ(errors.size(), 2u);
+            EXPECT_EQ(errors[1], L"Could not open URL \"" + address + L"\"");
+        }
+    }
+}
+
+const Browser kBrowsers[] = {
+    {"BrowserStarts", L"C:\\windows\\system32\\cmd.exe /c echo %1>> C:\\users\\Public\\opened-addresses.txt", true},
+    {"NoBrowser", L"C:\\windows\\no-such-browser.exe \"%1\"", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Browsers, LinkButton, testing::ValuesIn(kBrowsers),
+                         [](const testing::TestParamInfo<Browser>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The silent run
+
+// On a window never shown and before any event loop runs: the welcome page
+// goes at once, all ten plug-ins are installed and the window closes.
+TEST_F(WizardTest, SilentRunClearsThePageInstallsAllTenAndCloses)
+{
+    m_watch.reset();
+    m_frame->Destroy();
+    ASSERT_TRUE(PumpUntil([this] { return !m_frame; }, "the shown window is gone"));
+    m_frame = new MyFrame(kTitle);
+    if (fs::exists(kVst3Folder))
+        fs::remove_all(kVst3Folder);
+    const std::vector<wxWindow*> page = ChildrenOf(Wizard().Panel());
+    const std::vector<wxWeakRef<wxWindow>> welcome(page.begin(), page.end());
+    const InstallCheck install;
+
+    {
+        wxEventLoopActivator noLoopYet(nullptr);
+        m_frame->RunSilentInstall();
+    }
+
+    EXPECT_EQ(Wizard().Page(), 1);
+    EXPECT_EQ(Wizard().Flags(), kAll);
+    ExpectPage(Wizard(), {});
+    for (const wxWeakRef<wxWindow>& control : welcome)
+        EXPECT_FALSE(control) << "a control of the welcome page still exists";
+    EXPECT_TRUE(wxPendingDelete.Member(m_frame.get())) << "the window is not closing";
+    install.Expect(kAll);
+    EXPECT_TRUE(PumpUntil([this] { return !m_frame; }, "the window is destroyed"));
+}
+
+// ---------------------------------------------------------------------------
+// An installation that fails
+
+HANDLE heldFile = INVALID_HANDLE_VALUE;
+
+// A file of an old bundle that is open without delete sharing: the bundle
+// cannot be removed.
+void HoldFileInOldBundle()
+{
+    const fs::path file = fs::path(BundlePath(kCatalogue[6])) / "Contents" / "Resources" / "editor.uidesc";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "{}";
+    heldFile = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(heldFile, INVALID_HANDLE_VALUE);
+}
+
+void ReleaseHeldFile()
+{
+    ::CloseHandle(heldFile);
+    heldFile = INVALID_HANDLE_VALUE;
+}
+
+// A plain file where the shared VST3 folder belongs: no bundle folder can be made.
+void PutFileWhereTheVst3FolderBelongs()
+{
+    std::ofstream(kVst3Folder) << "not a folder";
+    ASSERT_TRUE(fs::is_regular_file(kVst3Folder));
+}
+
+void RemoveFileWhereTheVst3FolderBelongs()
+{
+    fs::remove(kVst3Folder);
+}
+
+struct Blocker
+{
+    const char* name;
+    void (*block)();
+    void (*release)();
+};
+
+void PrintTo(const Blocker& blocker, std::ostream* out)
+{
+    *out << blocker.name;
+}
+
+void PrintTo(Input input, std::ostream* out)
+{
+    *out << (input == Input::Event ? "click event" : "mouse click");
+}
+
+const Blocker kBlockers[] = {
+    {"FileOfAnOldBundleHeldOpen", HoldFileInOldBundle, ReleaseHeldFile},
+    {"FileWhereTheVst3FolderBelongs", PutFileWhereTheVst3FolderBelongs, RemoveFileWhereTheVst3FolderBelongs},
+};
+
+class FailedInstall : public WizardTest, public testing::WithParamInterface<std::tuple<Blocker, Input>>
+{
+protected:
+    // "Install" once, the error that leaves it (or none).
+    std::exception_ptr Install(Input input)
+    {
+        if (input == Input::Event)
+        {
+            try
+            {
+                Wizard().CallNext();
+            }
+            catch (...)
+            {
+                return std::current_exception();
+            }
+            return nullptr;
+        }
+        // Through the toolkit, whose handling of the error keeps the program going.
+        std::exception_ptr error;
+        RealClick(Wizard().Control(Slot::Next));
+        PumpUntil(
+            [&] {
+                if (!error)
+                    error = TheTestApp().TakeException();
+                return error || Wizard().Page() != 3;
+            },
+            "the click on \"Install\" is handled");
+        return error;
+    }
+};
+
+// The confirmation page stays with its own four controls, and "Install"
+// works once the cause is gone.
+TEST_P(FailedInstall, LeavesTheConfirmationPageAndInstallWorksAgain)
+{
+    const Blocker& blocker = std::get<0>(GetParam());
+    const Input input = std::get<1>(GetParam());
+    if (fs::exists(kVst3Folder))
+        fs::remove_all(kVst3Folder);
+    RunSteps(
+        {
+            {"1", Slot::Next, 2, true, false, kAll},
+            {"1000001000", Slot::Next, 3, true, false, "1000001000"},
+        },
+        Input::Event);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<wxWindow*> page = ChildrenOf(Wizard().Panel());
+
+    ASSERT_NO_FATAL_FAILURE(blocker.block());
+    const std::exception_ptr error = Install(input);
+    ASSERT_TRUE(error) << "the installation did not fail";
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        EXPECT_EQ(e.path1().string().rfind(kVst3Folder.string(), 0), 0u) << e.what();
+    }
+    catch (...)
+    {
+        ADD_FAILURE() << "not a file-system error: " << Explain(error);
+    }
+
+    Flush();
+    EXPECT_EQ(Wizard().Page(), 3);
+    EXPECT_EQ(ChildrenOf(Wizard().Panel()), page) << "the page was changed";
+    ExpectPage(Wizard(), ConfirmPage(490));
+    ExpectOnlyThePageOnThePanel(Wizard());
+
+    blocker.release();
+    EXPECT_FALSE(Install(input)) << "the second installation failed";
+    Flush();
+    EXPECT_EQ(Wizard().Page(), 4);
+    ExpectPage(Wizard(), FinishPage(490));
+    ExpectOnlyThePageOnThePanel(Wizard());
+    ExpectCompleteBundle(kCatalogue[0]);
+    ExpectCompleteBundle(kCatalogue[6]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedInstall,
+                         testing::Combine(testing::ValuesIn(kBlockers), testing::Values(Input::Event, Input::Mouse)),
+                         [](const testing::TestParamInfo<std::tuple<Blocker, Input>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Input::Event ? "_CalledDirectly" : "_RealClick");
+                         });
 
 } // namespace
