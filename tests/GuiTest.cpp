@@ -7,10 +7,10 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/msw/private.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -117,11 +117,23 @@ bool PumpUntil(const std::function<bool()>& done, const char* what)
 
 void RealClick(wxWindow* window)
 {
+    // The system's own input path, as wxUIActionSimulator takes it, but with
+    // the position in both the press and the release: a pointer moved by
+    // another program on the same display in between cannot move the click.
     const wxRect onScreen = window->GetScreenRect();
-    wxUIActionSimulator input;
-    input.MouseMove(onScreen.x + onScreen.width / 2, onScreen.y + onScreen.height / 2);
-    Flush();
-    input.MouseClick();
+    const double x = onScreen.x + onScreen.width / 2;
+    const double y = onScreen.y + onScreen.height / 2;
+    INPUT click[2] = {};
+    for (INPUT& input : click)
+    {
+        input.type = INPUT_MOUSE;
+        // Absolute positions run from 0 to 65535 across the screen.
+        input.mi.dx = static_cast<LONG>(std::ceil(x * 65535.0 / (::GetSystemMetrics(SM_CXSCREEN) - 1)));
+        input.mi.dy = static_cast<LONG>(std::ceil(y * 65535.0 / (::GetSystemMetrics(SM_CYSCREEN) - 1)));
+    }
+    click[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+    EXPECT_EQ(::SendInput(2, click, sizeof(INPUT)), 2u) << "the click was not taken";
 }
 
 wxWindow* ScratchParent()
