@@ -123,7 +123,11 @@ def normal(text):
 def text_matches(expected, actual, kind):
     if expected is None:
         return bool(actual.strip())
-    if kind in ("text", "edit"):
+    if kind == "edit":
+        # Every line break and empty line, as the rich-edit box gives them.
+        actual = actual.replace("\r\n", "\n").replace("\r", "\n")
+    elif kind == "text":
+        # Wrapping breaks lines at spaces.
         actual = normal(actual)
         if isinstance(expected, str):
             expected = normal(expected)
@@ -573,17 +577,28 @@ def first_show_warning_back_and_cancel(run):
 
 @scenario
 def chosen_plugins_are_installed(run):
-    """"Toggle select all" twice, some boxes unticked: "Install" writes exactly
-    those bundles, batch files and registry entries, in installation order."""
+    """Ticks left with "Back" are lost; "Toggle select all" follows the
+    stored flag of entry 0, not its box; after it twice and some boxes
+    unticked, "Install" writes exactly those bundles, batch files and
+    registry entries, in installation order."""
     wizard = Wizard(run)
     view = run.to_choice_page(wizard)
     wizard.expect_colours(view, {"Back": WHITE, "Next": WHITE})
     wait_pixels(wizard, (40, 70, 150, 30), BLUE, lambda n: n > 20, "the blue text of \"Toggle select all\"")
     wizard.shoot("page2-choice")
 
+    wizard.click(view.box(5))
+    view = wizard.wait_page(run.choice(set(range(10)) - {5}), "box 5 unticked")
+    wizard.click(view.control("Back"))
+    view = wizard.wait_page(run.welcome(agreed=True), "the welcome page")
+    wizard.click(view.control("Next"))
+    view = wizard.wait_page(run.choice(range(10)), "the choice page with the unticked box forgotten")
+
+    wizard.click(view.box(0))
+    view = wizard.wait_page(run.choice(set(range(10)) - {0}), "box 0 unticked")
     before = {c["hwnd"] for c in view.controls}
     wizard.click(view.control("Toggle select all"))
-    view = wizard.wait_page(run.choice([]), "all ten boxes unticked")
+    view = wizard.wait_page(run.choice([]), "all ten boxes unticked, as entry 0's flag was still set")
     check(before.isdisjoint(c["hwnd"] for c in view.controls), "the page was not built anew")
     wizard.click(view.control("Toggle select all"))
     view = wizard.wait_page(run.choice(range(10)), "all ten boxes ticked again")
@@ -731,8 +746,15 @@ def keyboard(run):
             wizard.desktop.key("Tab")
         raise ScenarioError(f"Tab never reaches {text!r}")
 
-    wizard.wait_page(run.welcome(), "the welcome page")
+    view = wizard.wait_page(run.welcome(), "the welcome page")
     licence_first_line = run.machine.licence.splitlines()[0]
+    # The licence box has the focus first; typing into it changes nothing.
+    check(name(view.focused()) == licence_first_line, f"the focus starts on {name(view.focused())!r}")
+    wizard.desktop.key("x", "y", "BackSpace", "Delete", "Return", "ctrl+x", "ctrl+v")
+    wizard.desktop.key("Tab")
+    wait_until("Tab after the typing", lambda: name(wizard.look().focused()) == "I agree.")
+    wizard.wait_page(run.welcome(), "the licence unchanged after the typing")
+    wizard.desktop.key("shift+Tab")
     tab_cycle([licence_first_line, "I agree.", "Cancel", "Next"], "page 1")
     focus_on("I agree.")
     wizard.desktop.key("space")
