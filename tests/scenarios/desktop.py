@@ -180,6 +180,11 @@ class Desktop:
                       "sleep", "0.02"]
         return steps
 
+    def click_centre(self, window):
+        """A click at the centre of a window's screen rectangle as Windows
+        gives it: Wine's screen coordinates are the X root's."""
+        self.click_at(window["x"] + window["w"] // 2, window["y"] + window["h"] // 2)
+
     def move_pointer(self, x, y):
         self.run(["xdotool", *self.glide(x, y)])
 

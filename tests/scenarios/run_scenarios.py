@@ -17,6 +17,7 @@ Exit code 0 when every scenario passed.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -199,6 +200,11 @@ class View:
 
 def dialog_text(dialog):
     return "\n".join(c["text"] for c in dialog["children"] if c["class"].lower() == "static")
+
+
+def dialog_buttons(dialog):
+    """A message box's buttons by their text without the '&' marks."""
+    return {c["text"].replace("&", ""): c for c in dialog["children"] if c["class"].lower() == "button"}
 
 
 # ---------------------------------------------------------------------------
@@ -486,6 +492,9 @@ class Run:
         self.out = os.path.abspath(args.out)
         self.screenshots = os.path.abspath(args.screenshots or os.path.join(self.out, "screenshots"))
         os.makedirs(self.out, exist_ok=True)
+        for name in os.listdir(self.out):
+            if name.startswith("failed-"):
+                os.remove(os.path.join(self.out, name))
         os.makedirs(self.screenshots, exist_ok=True)
         self.log = open(os.path.join(self.out, "wine.log"), "w")
         self.desktop = Desktop(self.out)
@@ -792,17 +801,17 @@ def keyboard(run):
     run.machine.expect_registered([7])
 
 
+@contextlib.contextmanager
 def browser_stand_in(run):
-    """A recording stand-in for the host's xdg-open, which Wine's
-    winebrowser hands web addresses to; returns (environment, log path)."""
-    folder = tempfile.mkdtemp(prefix="browser.", dir=run.out)
-    log = os.path.join(folder, "opened.log")
-    script = os.path.join(folder, "xdg-open")
-    with open(script, "w") as f:
-        f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
-    os.chmod(script, 0o755)
-    env = dict(run.desktop.env, PATH=folder + os.pathsep + run.desktop.env["PATH"])
-    return env, log
+    """A recording stand-in for the host's xdg-open, to which Wine's
+    winebrowser hands web addresses; gives (environment, log path)."""
+    with tempfile.TemporaryDirectory(prefix="browser.", dir=run.out) as folder:
+        log = os.path.join(folder, "opened.log")
+        script = os.path.join(folder, "xdg-open")
+        with open(script, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{log}"\n')
+        os.chmod(script, 0o755)
+        yield dict(run.desktop.env, PATH=folder + os.pathsep + run.desktop.env["PATH"]), log
 
 
 def opened(log):
@@ -829,37 +838,46 @@ def service_address(view):
 def web_link_opens_the_browser(run):
     """Each press of the link button has the browser open the address shown,
     once, and the wizard stays on the closing page."""
-    env, log = browser_stand_in(run)
-    wizard = Wizard(run, env=env)
-    view = run.to_finish_page_with_nothing(wizard)
-    address = service_address(view)
-    presses = 3
-    for n in range(1, presses + 1):
-        wizard.click(view.control("Open Lexiwell in web browser"))
-        wait_until(f"the browser to open the address for press {n}", lambda: len(opened(log)) >= n,
-                   explain=lambda: opened(log))
-        view = wizard.wait_page(FINISH_PAGE, "the closing page after the link")
-    run.close_with_button(wizard, view)
-    # Every process of the prefix has ended: no late browser start is left.
-    run.desktop.run(["wineserver", "-w"], timeout=60)
-    asked = opened(log)
-    check(len(asked) == presses and all(same_address(a, address) for a in asked),
-          f"the browser was asked for {asked}, not {presses} times for {address}")
+    with browser_stand_in(run) as (env, log):
+        wizard = Wizard(run, env=env)
+        view = run.to_finish_page_with_nothing(wizard)
+        address = service_address(view)
+        presses = 3
+        for n in range(1, presses + 1):
+            wizard.click(view.control("Open Lexiwell in web browser"))
+            wait_until(f"the browser to open the address for press {n}", lambda: len(opened(log)) >= n,
+                       explain=lambda: opened(log))
+            view = wizard.wait_page(FINISH_PAGE, "the closing page after the link")
+        run.close_with_button(wizard, view)
+        # Every process of the prefix has ended: no late browser start is left.
+        run.desktop.run(["wineserver", "-w"], timeout=60)
+        asked = opened(log)
+        check(len(asked) == presses and all(same_address(a, address) for a in asked),
+              f"the browser was asked for {asked}, not {presses} times for {address}")
+
+
+@contextlib.contextmanager
+def no_program_for_web_addresses(run):
+    """Takes the prefix's http and https classes away, so that the shell
+    refuses web addresses, and gives them back afterwards."""
+    saved = []
+    try:
+        for scheme in ("http", "https"):
+            key, path = rf"HKEY_LOCAL_MACHINE\Software\Classes\{scheme}", rf"C:\{scheme}-class.reg"
+            run.desktop.run(["wine", "reg", "export", key, path, "/y"])
+            saved.append(path)
+            run.desktop.run(["wine", "reg", "delete", key, "/f"])
+        yield
+    finally:
+        for path in saved:
+            run.desktop.run(["wine", "reg", "import", path], check=False)
 
 
 @scenario
 def web_link_without_a_browser(run):
     """With no program for web addresses, each press brings the error box
     naming the address in double quotes; the closing page stays."""
-    env, log = browser_stand_in(run)
-    classes = [r"HKEY_LOCAL_MACHINE\Software\Classes\http", r"HKEY_LOCAL_MACHINE\Software\Classes\https"]
-    exports = []
-    try:
-        for n, key in enumerate(classes):
-            path = f"C:\\web-class-{n}.reg"
-            run.desktop.run(["wine", "reg", "export", key, path, "/y"])
-            exports.append(path)
-            run.desktop.run(["wine", "reg", "delete", key, "/f"])
+    with browser_stand_in(run) as (env, log), no_program_for_web_addresses(run):
         wizard = Wizard(run, env=env)
         view = run.to_finish_page_with_nothing(wizard)
         address = service_address(view)
@@ -873,16 +891,12 @@ def web_link_without_a_browser(run):
             check(not page_differences(FINISH_PAGE, view.controls), "the closing page changed under the box")
             if n == 1:
                 wizard.shoot("page4-link-error", dialogs[0])
-            ok = [c for c in dialogs[0]["children"] if c["class"].lower() == "button"
-                  and c["text"].replace("&", "") == "OK"]
-            check(len(ok) == 1, f"the box's buttons: {[c['text'] for c in dialogs[0]['children']]}")
-            wizard.desktop.click_at(ok[0]["x"] + ok[0]["w"] // 2, ok[0]["y"] + ok[0]["h"] // 2)
+            buttons = dialog_buttons(dialogs[0])
+            check("OK" in buttons, f"the box offers {sorted(buttons)}")
+            wizard.desktop.click_centre(buttons["OK"])
             view = wizard.wait_page(FINISH_PAGE, "the closing page after the box")
         run.close_with_button(wizard, view)
         check(opened(log) == [], f"a browser was started for {opened(log)}")
-    finally:
-        for path in exports:
-            run.desktop.run(["wine", "reg", "import", path], check=False)
 
 
 @scenario
@@ -911,13 +925,12 @@ def install_error_keeps_the_confirmation_page(run):
     check(len(dialogs) == 1, f"{len(dialogs)} boxes")
     box = dialogs[0]
     check("unhandled exception" in dialog_text(box).lower(), f"the box says {dialog_text(box)!r}")
-    buttons = {c["text"].replace("&", ""): c for c in box["children"] if c["class"].lower() == "button"}
+    buttons = dialog_buttons(box)
     check(sorted(buttons) == ["Abort", "Ignore", "Retry"], f"the box offers {sorted(buttons)}")
     view = wizard.look()
     check(not page_differences(CONFIRM_PAGE, view.controls), "the confirmation page changed under the box")
     wizard.shoot("page3-install-error", box)
-    ignore = buttons["Ignore"]
-    wizard.desktop.click_at(ignore["x"] + ignore["w"] // 2, ignore["y"] + ignore["h"] // 2)
+    wizard.desktop.click_centre(buttons["Ignore"])
     view = wizard.wait_page(CONFIRM_PAGE, "the confirmation page after going on")
 
     # The two before it complete, it has no script, the rest untouched.
