@@ -353,17 +353,21 @@ class Wizard:
     def locate(self):
         """Reads the client origin through X. The X window of a decorated
         Wine window is its client area, which the panel fills: panel
-        coordinates are relative to its origin. Windows must agree."""
-        x, y, w, h = self.desktop.x_geometry(self.xid)
-        self.origin = (x, y)
-        view = self.look()
-        win = view.window
-        check((win["clientX"], win["clientY"], win["clientW"], win["clientH"]) == (x, y, w, h),
-              f"X shows the client area at {(x, y, w, h)}, Windows at "
-              f"{(win['clientX'], win['clientY'], win['clientW'], win['clientH'])}")
-        check((view.panel["w"], view.panel["h"]) == (w, h), "the panel does not fill the client area")
-        self.size = (win["w"], win["h"])
-        return x, y, w, h
+        coordinates are relative to its origin. Windows must agree (once
+        the window manager has placed the window)."""
+        seen = {}
+
+        def agreed():
+            x, y, w, h = seen["x"] = self.desktop.x_geometry(self.xid)
+            view = self.look()
+            win = view.window
+            seen["windows"] = (win["clientX"], win["clientY"], win["clientW"], win["clientH"])
+            seen["panel"] = (view.panel["w"], view.panel["h"])
+            self.size = (win["w"], win["h"])
+            return seen["windows"] == (x, y, w, h) and seen["panel"] == (w, h)
+        wait_until("X and Windows to agree on the client area", agreed, timeout=15,
+                   explain=lambda: f"X {seen['x']}, Windows {seen['windows']}, panel {seen['panel']}")
+        self.origin = seen["x"][:2]
 
     def look(self):
         return View(self.run.probe.windows())
