@@ -161,15 +161,20 @@ def page_differences(expected, controls):
 class View:
     """What Windows shows at one moment: the wizard window, the controls on
     its panel (with panel coordinates px, py), and the other top-level
-    windows of the wizard's process (its message boxes)."""
+    windows of the wizard's process (its message boxes; the process is
+    `pid` when its window has gone)."""
 
-    def __init__(self, rows):
+    def __init__(self, rows, pid=None):
         tops = [r for r in rows if r["kind"] == "window"]
         wizards = [t for t in tops if t["text"] == TITLE]
         if len(wizards) > 1:
             raise ScenarioError(f"{len(wizards)} wizard windows")
         self.window = wizards[0] if wizards else None
-        self.controls, self.dialogs = [], []
+        self.controls = []
+        pid = self.window["pid"] if self.window else pid
+        self.dialogs = [t for t in tops if t["pid"] == pid and t is not self.window]
+        for t in self.dialogs:
+            t["children"] = [r for r in rows if r["kind"] == "control" and r["top"] == t["hwnd"]]
         if not self.window:
             return
         children = [r for r in rows if r["kind"] == "control" and r["parent"] == self.window["hwnd"]]
@@ -180,10 +185,6 @@ class View:
             if r["kind"] == "control" and r["parent"] == self.panel["hwnd"]:
                 r["px"], r["py"] = r["x"] - self.window["clientX"], r["y"] - self.window["clientY"]
                 self.controls.append(r)
-        for t in tops:
-            if t["pid"] == self.window["pid"] and t is not self.window:
-                t["children"] = [r for r in rows if r["kind"] == "control" and r["top"] == t["hwnd"]]
-                self.dialogs.append(t)
 
     def control(self, text):
         hits = [c for c in self.controls if c["text"] == text]
@@ -346,7 +347,8 @@ class Wizard:
         windows = wait_until("the wizard's X window", lambda: self.desktop.find_x_window(TITLE), timeout=60)
         check(len(windows) == 1, f"{len(windows)} X windows titled {TITLE!r}")
         self.xid = windows[0]
-        wait_until("the wizard's first page", lambda: self.look().controls)
+        self.pid = None
+        self.pid = self.look_for("the wizard's first page", lambda view: view.controls).window["pid"]
         self.locate()
         check(self.size == (560, 580), f"the window is {self.size}, not 560x580")
 
@@ -370,7 +372,7 @@ class Wizard:
         self.origin = seen["x"][:2]
 
     def look(self):
-        return View(self.run.probe.windows())
+        return View(self.run.probe.windows(), self.pid)
 
     # --- input --------------------------------------------------------------
 
@@ -384,9 +386,6 @@ class Wizard:
     def click_place(self, spec):
         """A click at the centre of where the page puts the control `spec`."""
         self.click_panel(spec.x + spec.w // 2, spec.y + spec.h // 2)
-
-    def press(self, text, view=None):
-        self.click((view or self.look()).control(text))
 
     # --- waiting for what shows ---------------------------------------------
 
@@ -402,8 +401,15 @@ class Wizard:
             return view if not last and not view.dialogs else None
         return wait_until(what, shown, explain=lambda: "; ".join(last))
 
+    def look_for(self, what, shows, timeout=30):
+        """Waits for a view of which shows(view) holds, and returns it."""
+        def seen():
+            view = self.look()
+            return view if shows(view) else None
+        return wait_until(what, seen, timeout=timeout)
+
     def wait_dialog(self, what, timeout=30):
-        return wait_until(what, lambda: (lambda v: v.dialogs and v)(self.look()), timeout=timeout).dialogs
+        return self.look_for(what, lambda view: view.dialogs, timeout).dialogs
 
     def wait_exit(self, what, timeout=30):
         """Waits for the program to end, seeing no message box meanwhile."""
