@@ -960,12 +960,57 @@ def install_error_keeps_the_confirmation_page(run):
     view = wizard.wait_page(CONFIRM_PAGE, "the confirmation page")
     release(holder)
     wizard.click(view.control("Install"))
-    view = wizard.wait_page(FINISH_PAGE, "the closing page", )
+    view = wizard.wait_page(FINISH_PAGE, "the closing page")
     run.machine.expect_bundles(chosen)
     run.machine.expect_batch_files(in_order[:2] + in_order)
     run.machine.expect_registered(chosen)
     run.close_with_button(wizard, view)
 
+
+
+@scenario
+def install_error_box_can_end_the_program(run):
+    """The toolkit's box after an installation error also lets the user end
+    the program: "Retry" ends it normally, "Abort" (as often as the toolkit
+    asks) ends it with an error that names the bundle; nothing is installed
+    when the first bundle is the one that cannot be removed."""
+    first = run.catalogue[INSTALL_ORDER[0]]
+    for answer, exit_code in (("Retry", 0), ("Abort", 255)):
+        run.desktop.stop_wine()
+        run.machine.clean()
+        run.probe.hold(first["bundlePath"] + r"\Contents\x86_64-win\old.dll")
+        wizard = Wizard(run)
+        view = run.to_choice_page(wizard)
+        wizard.click(view.control("Next"))
+        view = wizard.wait_page(CONFIRM_PAGE, "the confirmation page")
+        wizard.click(view.control("Install"))
+        texts = []
+
+        def answered():
+            """Answers the box on screen; true once the program has ended."""
+            if wizard.process.poll() is not None:
+                return True
+            view = wizard.look()
+            if view.dialogs:
+                box = view.dialogs[0]
+                buttons = dialog_buttons(box)
+                texts.append(dialog_text(box))
+                check(len(texts) <= 3, f"{answer}: box after box: {texts}")
+                # The toolkit's last word, as the program ends, has "OK" only.
+                wizard.desktop.click_centre(buttons.get(answer) or buttons["OK"])
+                wait_until(f"{answer}: the box to go", lambda: wizard.process.poll() is not None or
+                           box["hwnd"] not in {d["hwnd"] for d in wizard.look().dialogs})
+            return False
+        wait_until(f"{answer}: the program to end", answered, timeout=90)
+        check(wizard.process.returncode == exit_code,
+              f"{answer}: exit code {wizard.process.returncode} instead of {exit_code}")
+        check("unhandled exception" in texts[0].lower(), f"{answer}: the first box says {texts[0]!r}")
+        if answer == "Abort":
+            check(first["bundlePath"] in texts[-1], f"the last box does not name the bundle: {texts[-1]!r}")
+        else:
+            check(len(texts) == 1, f"Retry: more boxes followed: {texts[1:]}")
+        check(run.machine.batch_files() == {}, f"{answer}: batch files written")
+        check(not os.path.exists(run.desktop.unix_path(first["uninstallScriptPath"])), f"{answer}: a script")
 
 # ---------------------------------------------------------------------------
 
