@@ -17,8 +17,8 @@ packages=(
   # tests
   googletest libbenchmark-dev clang libclang-rt-14-dev valgrind
   libzmq3-dev libsodium-dev
-  # running the Windows program
-  wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox
+  # running the Windows program, and driving it from outside (python3)
+  wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox python3
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
