@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -114,4 +115,28 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return true;
+}
+
+HeldFile::HeldFile(const std::filesystem::path& path, const std::string& content)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    m_handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+HeldFile::~HeldFile()
+{
+    Release();
+}
+
+bool HeldFile::Held() const
+{
+    return m_handle != INVALID_HANDLE_VALUE;
+}
+
+void HeldFile::Release()
+{
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
 }

@@ -4,6 +4,7 @@
 // cmd, reg and the registry.
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,3 +27,21 @@ bool RegKeyExists(const std::string& key);
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout);
 
 std::wstring Widen(const std::string& ascii);
+
+// A file kept open by "another program" that lets others read it but not
+// write, rename or delete it. It is made first, with `content`, and its
+// folders with it; the destructor lets it go.
+class HeldFile
+{
+public:
+    explicit HeldFile(const std::filesystem::path& path, const std::string& content = "in use");
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool Held() const;
+    void Release();
+
+private:
+    void* m_handle;
+};

@@ -5,13 +5,13 @@
 #include "Util/ElevatedCommand.h"
 
 #include "InstallerRun.h"
+#include "TestFiles.h"
 #include "WineSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -24,15 +24,15 @@ const DWORD kEndedInInit = static_cast<DWORD>(-1);
 const fs::path kVst3Folder = L"C:\\Program Files\\Common Files\\VST3";
 const int kInstallOrder[kCatalogueSize] = {0, 4, 9, 8, 7, 5, 6, 1, 2, 3};
 
-std::string Read(const fs::path& path)
+// Command-line arguments as a trace message (they are plain ASCII).
+std::string Narrow(const wchar_t* text)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return std::string(text, text + wcslen(text));
 }
 
 std::string Payload(const CatalogueEntry& entry, const char* extension)
 {
-    return Read(std::string(TEST_PAYLOAD_DIR) + "/" + entry.bundleName + extension);
+    return ReadFileBytes(std::string(TEST_PAYLOAD_DIR) + "/" + entry.bundleName + extension);
 }
 
 fs::path LibraryPath(const CatalogueEntry& entry)
@@ -65,9 +65,9 @@ bool NothingWritten()
 void ExpectBundleInstalled(const CatalogueEntry& entry)
 {
     SCOPED_TRACE(entry.bundleName);
-    EXPECT_TRUE(Read(LibraryPath(entry)) == Payload(entry, ".vst3"));
-    EXPECT_TRUE(Read(EditorPath(entry)) == Payload(entry, ".uidesc"));
-    EXPECT_EQ(Read(UninstallScriptPath(entry)), UninstallScript(entry));
+    EXPECT_TRUE(ReadFileBytes(LibraryPath(entry)) == Payload(entry, ".vst3"));
+    EXPECT_TRUE(ReadFileBytes(EditorPath(entry)) == Payload(entry, ".uidesc"));
+    EXPECT_EQ(ReadFileBytes(UninstallScriptPath(entry)), UninstallScript(entry));
 }
 
 void ExpectRegistered(const CatalogueEntry& entry)
@@ -89,7 +89,8 @@ void ExpectRegistered(const CatalogueEntry& entry)
 void ExpectBatchFilesFor(const std::vector<int>& entries)
 {
     for (std::size_t n = 0; n < entries.size(); ++n)
-        EXPECT_EQ(Read(BatchFileName(int(n))), RegistrationCommand(kCatalogue[entries[n]])) << "batch file " << n;
+        EXPECT_EQ(ReadFileBytes(BatchFileName(int(n))), RegistrationCommand(kCatalogue[entries[n]]))
+            << "batch file " << n;
     EXPECT_FALSE(fs::exists(BatchFileName(int(entries.size()))));
 }
 
@@ -97,7 +98,7 @@ TEST(InstallerRun, SilentSwitchInstallsAllTenWithoutAWindow)
 {
     for (const wchar_t* switchText : {L"-s", L"--silent"})
     {
-        SCOPED_TRACE(std::string(switchText, switchText + wcslen(switchText)));
+        SCOPED_TRACE(Narrow(switchText));
         CleanMachine();
         RunOptions options;
         options.arguments = switchText;
@@ -136,7 +137,7 @@ TEST(InstallerRun, BadCommandLinesAreRefusedBeforeAnythingElse)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.arguments, c.arguments + wcslen(c.arguments)));
+        SCOPED_TRACE(Narrow(c.arguments));
         CleanMachine();
         RunOptions options;
         options.arguments = c.arguments;
@@ -177,7 +178,7 @@ TEST(InstallerRun, NotElevatedRelaunchesOnceWithoutArguments)
 {
     for (const wchar_t* arguments : {L"", L"-s"})
     {
-        SCOPED_TRACE(std::string(arguments, arguments + wcslen(arguments)));
+        SCOPED_TRACE(Narrow(arguments));
         CleanMachine();
         RunOptions options;
         options.arguments = arguments;
@@ -200,30 +201,6 @@ TEST(InstallerRun, NotElevatedRelaunchesOnceWithoutArguments)
         EXPECT_TRUE(NothingWritten());
     }
 }
-
-// A file of an old bundle that another program holds open without delete
-// sharing stops the installation at that plug-in.
-class HeldFile
-{
-public:
-    explicit HeldFile(const fs::path& path)
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << "in use";
-        m_handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    }
-    ~HeldFile() { Release(); }
-    bool Held() const { return m_handle != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-};
 
 TEST(InstallerRun, SilentInstallStopsAtABundleThatCannotBeRemoved)
 {
@@ -251,7 +228,7 @@ TEST(InstallerRun, SilentInstallStopsAtABundleThatCannotBeRemoved)
     ExpectBundleInstalled(kCatalogue[kInstallOrder[1]]);
     ExpectBatchFilesFor({kInstallOrder[0], kInstallOrder[1]});
     EXPECT_FALSE(fs::exists(UninstallScriptPath(third)));
-    EXPECT_EQ(Read(untouched), "keep");
+    EXPECT_EQ(ReadFileBytes(untouched), "keep");
     EXPECT_FALSE(fs::exists(fs::path(BundlePath(last)) / "Contents"));
     EXPECT_FALSE(fs::exists(BundlePath(kCatalogue[kInstallOrder[3]])));
 }

@@ -1,12 +1,11 @@
 #include "Multi/Catalogue.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -31,12 +30,6 @@ const Expected kExpected[kCatalogueSize] = {
     {L"Zembrel: Triggered vibrato.", "Zembrel_1_1_DEMO", "Tessavin Zembrel 1.1 DEMO", 8878080, 314806},
     {L"Vusken: Triggered tremolo.", "Vusken_DEMO", "Tessavin Vusken DEMO", 5571584, 302258},
 };
-
-std::vector<unsigned char> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string PayloadPath(const char* bundleName, const char* extension)
 {
@@ -75,8 +68,8 @@ TEST(Catalogue, EmbeddedBytesAreThePayloadFiles)
     for (const CatalogueEntry& entry : kCatalogue)
     {
         SCOPED_TRACE(entry.bundleName);
-        const auto library = ReadFile(PayloadPath(entry.bundleName, ".vst3"));
-        const auto editor = ReadFile(PayloadPath(entry.bundleName, ".uidesc"));
+        const std::string library = ReadFileBytes(PayloadPath(entry.bundleName, ".vst3"));
+        const std::string editor = ReadFileBytes(PayloadPath(entry.bundleName, ".uidesc"));
         ASSERT_EQ(library.size(), *entry.library.length);
         ASSERT_EQ(editor.size(), *entry.editor.length);
         EXPECT_EQ(std::memcmp(library.data(), entry.library.data, library.size()), 0);

@@ -7,6 +7,7 @@
 #include "Multi/MyFrame.h"
 
 #include "GuiTest.h"
+#include "WineSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -1131,24 +1133,20 @@ TEST_F(WizardTest, SilentRunClearsThePageInstallsAllTenAndCloses)
 // ---------------------------------------------------------------------------
 // An installation that fails
 
-HANDLE heldFile = INVALID_HANDLE_VALUE;
+std::unique_ptr<HeldFile> heldFile;
 
 // A file of an old bundle that is open without delete sharing: the bundle
 // cannot be removed.
 void HoldFileInOldBundle()
 {
     const fs::path file = fs::path(BundlePath(kCatalogue[6])) / "Contents" / "Resources" / "editor.uidesc";
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "{}";
-    heldFile = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(heldFile, INVALID_HANDLE_VALUE);
+    heldFile = std::make_unique<HeldFile>(file, "{}");
+    ASSERT_TRUE(heldFile->Held());
 }
 
 void ReleaseHeldFile()
 {
-    ::CloseHandle(heldFile);
-    heldFile = INVALID_HANDLE_VALUE;
+    heldFile.reset();
 }
 
 // A plain file where the shared VST3 folder belongs: no bundle folder can be made.

@@ -1,5 +1,6 @@
 #include "Util/ElevatedCommand.h"
 
+#include "TestFiles.h"
 #include "WineSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const char kTestKey[] = "HKEY_CURRENT_USER\\Software\\TessavinRunnerTest";
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string RegAddMarker(const std::string& value)
 {
@@ -41,7 +35,7 @@ int NextBatchNumber()
     const std::string probe = "REM probe " + std::to_string(GetTickCount64());
     RunElevatedCommand(probe.c_str());
     for (int n = 0; n < 1000; ++n)
-        if (Read(BatchFileName(n)) == probe)
+        if (ReadFileBytes(BatchFileName(n)) == probe)
             return n + 1;
     ADD_FAILURE() << "the probe's batch file was not found";
     return -1;
@@ -89,7 +83,7 @@ TEST(ElevatedCommand, NumbersFromZeroAndWritesTheLineAsItIs)
         const std::wstring name = BatchFileName(n);
         EXPECT_EQ(name, folder + L"/temp_tessavin_" + std::to_wstring(n) + L".bat");
         EXPECT_TRUE(fs::is_regular_file(folder + L"temp_tessavin_" + std::to_wstring(n) + L".bat"));
-        EXPECT_EQ(Read(name), line); // no terminator, no line break added
+        EXPECT_EQ(ReadFileBytes(name), line); // no terminator, no line break added
     }
     // The last one really ran, through the shell's "runas".
     EXPECT_TRUE(WaitUntil([] { return MarkerSet("Batch11"); }, 60s));
@@ -103,9 +97,8 @@ TEST(ElevatedCommand, NeverStartsABatchFileItCouldNotWrite)
     // A leftover of an earlier run under the next name, held open by another
     // program that lets others read it but not write it.
     const std::string staleLine = RegAddMarker("Stale");
-    std::ofstream(stale, std::ios::binary) << staleLine;
-    HANDLE holder = CreateFileW(stale.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    HeldFile holder(stale, staleLine);
+    ASSERT_TRUE(holder.Held());
     try
     {
         RunElevatedCommand("REM fresh");
@@ -115,8 +108,8 @@ TEST(ElevatedCommand, NeverStartsABatchFileItCouldNotWrite)
     {
         EXPECT_EQ(error.path1().wstring(), stale.wstring());
     }
-    CloseHandle(holder);
-    EXPECT_EQ(Read(stale), staleLine);
+    holder.Release();
+    EXPECT_EQ(ReadFileBytes(stale), staleLine);
     // Had the stale file been started, its value would have landed by now.
     Sleep(3000);
     EXPECT_FALSE(MarkerSet("Stale"));
@@ -128,7 +121,7 @@ TEST(ElevatedCommand, NeverStartsABatchFileItCouldNotWrite)
     fs::remove(stale);
 
     RunElevatedCommand("REM written");
-    EXPECT_EQ(Read(stale), "REM written");
+    EXPECT_EQ(ReadFileBytes(stale), "REM written");
 }
 
 TEST(ElevatedCommand, MissingTemporaryFolderRaisesBeforeWritingAnything)
@@ -150,7 +143,7 @@ TEST(ElevatedCommand, MissingTemporaryFolderRaisesBeforeWritingAnything)
         EXPECT_FALSE(fs::exists(missing));
     }
     RunElevatedCommand("REM after");
-    EXPECT_EQ(Read(BatchFileName(next)), "REM after");
+    EXPECT_EQ(ReadFileBytes(BatchFileName(next)), "REM after");
 }
 
 TEST(ElevatedCommand, TemporaryFolderOutsideTheAnsiCodePage)
@@ -160,7 +153,7 @@ TEST(ElevatedCommand, TemporaryFolderOutsideTheAnsiCodePage)
     const int next = NextBatchNumber();
     const std::string line = RegAddMarker("Unicode");
     RunElevatedCommand(line.c_str());
-    EXPECT_EQ(Read(folder / (L"temp_tessavin_" + std::to_wstring(next) + L".bat")), line);
+    EXPECT_EQ(ReadFileBytes(folder / (L"temp_tessavin_" + std::to_wstring(next) + L".bat")), line);
     EXPECT_TRUE(WaitUntil([] { return MarkerSet("Unicode"); }, 60s));
 }
 

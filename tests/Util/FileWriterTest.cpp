@@ -1,10 +1,11 @@
 #include "Util/FileWriter.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -23,12 +24,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     fs::path m_dir;
 };
 
@@ -41,7 +36,7 @@ TEST_F(FileWriterTest, WritesExactlyTheGivenBytes)
     {
         const fs::path path = m_dir / "out.bin";
         ASSERT_TRUE(WriteBytesToFile(path.string().c_str(), bytes.data(), static_cast<std::int32_t>(bytes.size())));
-        EXPECT_EQ(Read(path), bytes);
+        EXPECT_EQ(ReadFileBytes(path), bytes);
     }
 }
 
@@ -50,7 +45,7 @@ TEST_F(FileWriterTest, ALongerFileIsEmptiedFirst)
     const fs::path path = m_dir / "old.txt";
     std::ofstream(path, std::ios::binary) << std::string(5000, 'o');
     ASSERT_TRUE(WriteBytesToFile(path.string().c_str(), "new", 3));
-    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(ReadFileBytes(path), "new");
 }
 
 TEST_F(FileWriterTest, OnlyThePrefixOfTheLengthIsWritten)
@@ -58,7 +53,7 @@ TEST_F(FileWriterTest, OnlyThePrefixOfTheLengthIsWritten)
     const char bytes[] = "0123456789";
     const fs::path path = m_dir / "part.txt";
     ASSERT_TRUE(WriteBytesToFile(path.string().c_str(), bytes, 4));
-    EXPECT_EQ(Read(path), "0123");
+    EXPECT_EQ(ReadFileBytes(path), "0123");
 }
 
 TEST_F(FileWriterTest, FailuresAreReportedAndCreateNothing)
@@ -83,7 +78,7 @@ TEST_F(FileWriterTest, WidePathOutsideTheAnsiCodePage)
 {
     const fs::path path = m_dir / L"\u0416\u4e2d\u00e9.bat";
     ASSERT_TRUE(WriteBytesToFile(path.wstring().c_str(), "REM ok", 6));
-    EXPECT_EQ(Read(path), "REM ok");
+    EXPECT_EQ(ReadFileBytes(path), "REM ok");
 }
 #endif
 
