@@ -7,6 +7,8 @@
 # wizard to build/wizard.png; end it with Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Wine here runs without address randomisation (see the script for why).
+[ -n "${TESSAVIN_FIXED_LAYOUT:-}" ] || exec scripts/fixed-layout.sh scripts/run.sh "$@"
 
 eval "$(scripts/setup.sh | grep '^WX_PREFIX=')"
 export WX_PREFIX

@@ -252,14 +252,7 @@ class Probe:
         self.exe = exe
 
     def lines(self, *args):
-        # Under heavy load wine's launcher now and then ends a start with
-        # status 1 before the program has run (nothing printed at all); such
-        # a start is tried again, a failure of the probe itself is not.
-        for attempt in range(3):
-            result = self.desktop.run(["wine", self.exe, *args], timeout=60, check=False)
-            if result.returncode == 0 or result.stdout or result.stderr or attempt == 2:
-                break
-            time.sleep(1)
+        result = self.desktop.run(["wine", self.exe, *args], timeout=60, check=False)
         if result.returncode != 0:
             raise ScenarioError(f"wine {self.exe} {' '.join(args)} failed ({result.returncode}): {result.stderr.strip()}")
         return [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]

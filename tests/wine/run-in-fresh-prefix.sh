@@ -10,6 +10,7 @@
 # (its path is printed) for a look after a failure.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+[ -n "${TESSAVIN_FIXED_LAYOUT:-}" ] || exec "$here/../../scripts/fixed-layout.sh" "$0" "$@"
 source "$here/../../scripts/xvfb.sh"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tessavin-wine.XXXXXX")
