@@ -2,6 +2,7 @@
 
 #include "App/Elevation.h"
 #include "Multi/MyFrame.h"
+#include "Util/ElevatedCommand.h"
 
 #include <wx/stdpaths.h>
 
@@ -45,10 +46,21 @@ int MyApp::OnRun()
 
 int MyApp::OnExit()
 {
+    // The registration batch files hold their files guarded until they end:
+    // the program ends no earlier than they do.
+    WaitForElevatedCommands();
     // The toolkit's clean-up runs again at shut-down; a second run finds
     // nothing left to release.
     CleanUp();
     return 0;
+}
+
+// An error that ends the program (in the silent run, or "Abort" in the
+// wizard's error box) also lets the batch files already started finish.
+void MyApp::OnUnhandledException()
+{
+    WaitForElevatedCommands();
+    wxApp::OnUnhandledException();
 }
 
 void MyApp::OnInitCmdLine(wxCmdLineParser& parser)

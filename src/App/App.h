@@ -12,6 +12,7 @@ public:
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
+    void OnUnhandledException() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
