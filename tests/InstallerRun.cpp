@@ -248,7 +248,11 @@ InstallerRun RunInstaller(const RunOptions& options)
             copiesRunning = copiesRunning || WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
         const bool firstRunning = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
         if (!firstRunning && firstEnded == std::chrono::steady_clock::time_point::max())
+        {
             firstEnded = std::chrono::steady_clock::now();
+            if (options.whenEnded)
+                options.whenEnded();
+        }
         // Wait a moment after the first copy ends for late starters to show.
         if (!firstRunning && !copiesRunning && std::chrono::steady_clock::now() - firstEnded > std::chrono::milliseconds(500))
             break;

@@ -39,6 +39,8 @@ struct RunOptions
     // Called repeatedly while a visible wizard window exists; return true
     // once done with it (the harness then stops calling).
     std::function<bool(HWND wizard)> driveWizard;
+    // Called once, as soon as the copy the test started is seen to have ended.
+    std::function<void()> whenEnded;
 };
 
 InstallerRun RunInstaller(const RunOptions& options);

@@ -93,6 +93,52 @@ std::map<std::string, std::string> RegQueryValues(const std::string& key)
     return values;
 }
 
+namespace {
+
+// The host's path of a Windows path, through Wine's own conversion.
+std::string UnixPath(const std::filesystem::path& path)
+{
+    using Convert = char*(CDECL*)(const wchar_t*);
+    static const auto convert =
+        reinterpret_cast<Convert>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unixPath = convert ? convert(path.wstring().c_str()) : nullptr;
+    if (unixPath == nullptr)
+        return std::string();
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+} // namespace
+
+bool PlantLink(const std::filesystem::path& link, const std::filesystem::path& target)
+{
+    const std::filesystem::path done = link.wstring() + L".planted";
+    std::filesystem::remove(done);
+    const std::string unixLink = UnixPath(link);
+    const std::string unixTarget = UnixPath(target);
+    if (unixLink.empty() || unixTarget.empty())
+        return false;
+    // Wine starts host programs too; it does not report when they end, so
+    // the shell leaves a mark when it is done.
+    const std::string script = "ln -sfn '" + unixTarget + "' '" + unixLink + "' && : > '" + UnixPath(done) + "'";
+    std::vector<wchar_t> line;
+    for (char c : "Z:\\bin\\sh -c \"" + script + "\"")
+        line.push_back(wchar_t(c));
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const bool planted = WaitUntil([&] { return std::filesystem::exists(done); }, std::chrono::seconds(30));
+    std::filesystem::remove(done);
+    return planted;
+}
+
 bool RegKeyExists(const std::string& key)
 {
     const std::string root = "HKEY_LOCAL_MACHINE\\";

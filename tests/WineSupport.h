@@ -28,6 +28,12 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout);
 
 std::wstring Widen(const std::string& ascii);
 
+// Makes `link` a symbolic link of the host's file system pointing at `target`
+// (both given as Windows paths; `target` need not exist), as any program of
+// the user could. Wine shows such a link as the file it points to. Returns
+// once the link is there.
+bool PlantLink(const std::filesystem::path& link, const std::filesystem::path& target);
+
 // A file kept open by "another program" that lets others read it but not
 // write, rename or delete it. It is made first, with `content`, and its
 // folders with it; the destructor lets it go.

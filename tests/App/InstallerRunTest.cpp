@@ -4,6 +4,7 @@
 #include "Multi/InstallTexts.h"
 #include "Util/ElevatedCommand.h"
 
+#include "BatchFileAttacker.h"
 #include "InstallerRun.h"
 #include "TestFiles.h"
 #include "WineSupport.h"
@@ -52,8 +53,28 @@ void CleanMachine()
     const std::wstring uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
     for (const CatalogueEntry& entry : kCatalogue)
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, (uninstallKey + Widen(entry.registryName)).c_str());
-    for (int n = 0; n < 40; ++n)
-        fs::remove(BatchFileName(n));
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TessavinAttacker");
+    for (const fs::directory_entry& file : fs::directory_iterator(fs::temp_directory_path()))
+        if (file.path().filename().wstring().rfind(L"temp_tessavin_", 0) == 0)
+            fs::remove(file.path());
+}
+
+// The registry keys of the entries that are there right now.
+std::vector<std::string> RegisteredNow()
+{
+    std::vector<std::string> keys;
+    for (const CatalogueEntry& entry : kCatalogue)
+        if (RegKeyExists(RegistryKey(entry)))
+            keys.push_back(entry.registryName);
+    return keys;
+}
+
+std::vector<std::string> AllRegistryNames()
+{
+    std::vector<std::string> names;
+    for (const CatalogueEntry& entry : kCatalogue)
+        names.push_back(entry.registryName);
+    return names;
 }
 
 bool NothingWritten()
@@ -102,8 +123,13 @@ TEST(InstallerRun, SilentSwitchInstallsAllTenWithoutAWindow)
         CleanMachine();
         RunOptions options;
         options.arguments = switchText;
+        // The program ends no earlier than its batch files: an admin's script
+        // that goes on after it finds every entry in the list.
+        std::vector<std::string> registeredAtExit;
+        options.whenEnded = [&] { registeredAtExit = RegisteredNow(); };
         const InstallerRun run = RunInstaller(options);
 
+        EXPECT_EQ(registeredAtExit, AllRegistryNames());
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_TRUE(run.dialogTexts.empty());
         EXPECT_TRUE(run.windowTitles.empty());
@@ -113,6 +139,70 @@ TEST(InstallerRun, SilentSwitchInstallsAllTenWithoutAWindow)
         ExpectBatchFilesFor({std::begin(kInstallOrder), std::end(kInstallOrder)});
         for (const CatalogueEntry& entry : kCatalogue)
             ExpectRegistered(entry);
+    }
+}
+
+// Another program of the user races a silent run for its batch files, each
+// attack several times. Its own line never runs. Where it did not hold the
+// names first, the installation is complete when the program ends; where it
+// holds them so that they cannot be replaced, the program stops at the first
+// one, names it, and starts nothing.
+TEST(InstallerRun, BatchFilesCannotBeSwappedByAnotherProgram)
+{
+    struct Case
+    {
+        const char* name;
+        Attack attack;
+        DWORD delayMs;
+        int tries;
+        bool holdsTheNames;
+    };
+    const Case cases[] = {
+        {"rename and replace at once", Attack::RenameAndReplace, 0, 3, false},
+        {"rename and replace after 50 ms", Attack::RenameAndReplace, 50, 3, false},
+        {"append a line after the start", Attack::AppendAfterStart, 0, 3, false},
+        {"link to another's file", Attack::LinkToFile, 0, 2, false},
+        {"link to no file", Attack::LinkToNothing, 0, 2, false},
+        {"hold with full sharing, then overwrite", Attack::HoldAndOverwrite, 0, 2, true},
+    };
+    std::vector<std::size_t> lengths;
+    for (int index : kInstallOrder)
+        lengths.push_back(RegistrationCommand(kCatalogue[index]).size());
+
+    for (const Case& c : cases)
+    {
+        for (int attempt = 0; attempt < c.tries; ++attempt)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", try " + std::to_string(attempt + 1));
+            CleanMachine();
+            BatchFileAttacker attacker(c.attack, c.delayMs, lengths);
+            RunOptions options;
+            options.arguments = L"-s";
+            std::vector<std::string> registeredAtExit;
+            options.whenEnded = [&] { registeredAtExit = RegisteredNow(); };
+            attacker.Start();
+            const InstallerRun run = RunInstaller(options);
+            attacker.Stop();
+
+            if (c.holdsTheNames)
+            {
+                EXPECT_EQ(run.exitCode, kEndedInInit);
+                ASSERT_EQ(run.dialogTexts.size(), 1u);
+                EXPECT_NE(run.dialogTexts[0].find(L"temp_tessavin_0.bat"), std::wstring::npos)
+                    << run.dialogTexts[0].c_str();
+                Sleep(3000); // a batch file started all the same would have run by now
+                EXPECT_TRUE(RegisteredNow().empty());
+            }
+            else
+            {
+                EXPECT_EQ(run.exitCode, 0u);
+                EXPECT_TRUE(run.dialogTexts.empty());
+                EXPECT_EQ(registeredAtExit, AllRegistryNames());
+                Sleep(3000); // the attacker's line, had it been run, would have landed by now
+            }
+            EXPECT_FALSE(RegKeyExists(BatchFileAttacker::kKey));
+            EXPECT_TRUE(attacker.LinkTargetsUntouched());
+        }
     }
 }
 
@@ -289,9 +379,12 @@ TEST(InstallerRun, WizardInstallErrorKeepsTheConfirmationPage)
         }
         return step == 5;
     };
+    std::vector<std::string> registeredAtExit;
+    options.whenEnded = [&] { registeredAtExit = RegisteredNow(); };
     const InstallerRun run = RunInstaller(options);
 
     EXPECT_EQ(step, 5);
+    EXPECT_EQ(registeredAtExit, AllRegistryNames());
     EXPECT_TRUE(stayedOnPage3);
     ASSERT_EQ(run.dialogTexts.size(), 1u);
     EXPECT_NE(run.dialogTexts[0].find(L"unhandled exception"), std::wstring::npos);
