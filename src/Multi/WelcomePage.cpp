@@ -23,10 +23,16 @@ void MyFrame::BuildWelcomePage()
 
     if (m_agreeWarning)
     {
+        const wxSize warningSize(310, 20);
         m_text2 = new wxStaticText(m_panel, kIdStatic, "You must agree to the license terms to proceed.",
-                                   wxPoint(40, m_buttonRowY - 35), wxSize(310, 20), 0);
+                                   wxPoint(40, m_buttonRowY - 35), warningSize, 0);
         m_text2->SetForegroundColour(wxColour(255, 0, 0, 255));
         m_text2->SetFont(bodyFont);
+        // The larger font makes the text grow to fit it, over the square of
+        // "I agree." beside it; lying above the box, it would take the clicks
+        // meant for the square. Back to its own part of the line, where
+        // Windows wraps it at a whole word.
+        m_text2->SetSize(warningSize);
     }
 
     m_agreeBox = new wxCheckBox(m_panel, kIdAgree, "I agree.", wxPoint(360, m_buttonRowY - 35), wxSize(100, 20), 0,

@@ -167,13 +167,14 @@ struct Row
     wxClassInfo* type;
     std::wstring text; // label, or value of the text box; before any wrapping
     int id;
-    wxRect rect; // a static text without wxST_NO_AUTORESIZE is then fitted to its text
+    wxRect rect; // a static text without wxST_NO_AUTORESIZE is then fitted to its text, unless it keeps its size
     long style;
     int wrap; // wrap width, 0 when not wrapped
     Font font;
     wxColour foreground = wxNullColour; // none set when not ok
     wxColour background = wxNullColour;
     bool textIsPattern = false; // text left to the program's wording
+    bool keepsSize = false;     // a static text given its size back once its font is set
 };
 
 wxClassInfo* StaticText() { return wxCLASSINFO(wxStaticText); }
@@ -199,7 +200,7 @@ std::vector<Row> WelcomePage(bool warning, int rowY)
     };
     if (warning)
         rows.push_back({Slot::Text2, StaticText(), L"You must agree to the license terms to proceed.", 6004,
-                        {40, rowY - 35, 310, 20}, 0, 0, Font::Body, kRed});
+                        {40, rowY - 35, 310, 20}, 0, 0, Font::Body, kRed, wxNullColour, false, true});
     rows.push_back({Slot::AgreeBox, CheckBox(), L"I agree.", 6003, {360, rowY - 35, 100, 20}, 0, 0, Font::Body});
     rows.push_back({Slot::Back, Button(), L"Cancel", 5999, {100, rowY, 100, 30}, 0, 0, Font::Body, wxNullColour, kWhite});
     rows.push_back({Slot::Next, Button(), L"Next", 6000, {360, rowY, 100, 30}, 0, 0, Font::Body, wxNullColour, kWhite});
@@ -372,9 +373,10 @@ void ExpectControl(const Row& row, wxWindow* control, wxPanel* panel)
     EXPECT_EQ(font, expectedFont);
 
     // Place: static texts keep their position and take the size the toolkit
-    // fits to their (wrapped) text in their font; the rest keep both.
+    // fits to their (wrapped) text in their font, unless the page gives them
+    // their size back; the rest keep both.
     EXPECT_EQ(control->GetPosition(), row.rect.GetPosition());
-    if (isStatic && (row.style & wxST_NO_AUTORESIZE) == 0)
+    if (isStatic && (row.style & wxST_NO_AUTORESIZE) == 0 && !row.keepsSize)
     {
         EXPECT_EQ(control->GetSize(), FittedSize(row.rect.GetSize(), row.style, shown, expectedFont));
     }
@@ -579,6 +581,33 @@ void ExpectOnlyThePageOnThePanel(const MyFrameInspector& wizard)
     for (wxWindow* control : wizard.Panel()->GetChildren())
         page.insert(static_cast<HWND>(control->GetHWND()));
     EXPECT_EQ(system, page) << "windows left on the panel";
+}
+
+std::string DescribePlace(const wxRect& rect)
+{
+    return "(" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ") " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+// No static text of the page lies over a button or a check box: a text above
+// one in the z-order takes the clicks on the part of it that it covers.
+void ExpectNoTextOverAButtonOrCheckBox(const MyFrameInspector& wizard)
+{
+    SCOPED_TRACE("page " + std::to_string(wizard.Page()));
+    for (const wxWindow* text : wizard.Panel()->GetChildren())
+    {
+        if (text->GetClassInfo() != wxCLASSINFO(wxStaticText))
+            continue;
+        for (const wxWindow* control : wizard.Panel()->GetChildren())
+        {
+            const wxClassInfo* type = control->GetClassInfo();
+            if (type != wxCLASSINFO(wxButton) && type != wxCLASSINFO(wxCheckBox))
+                continue;
+            EXPECT_FALSE(text->GetRect().Intersects(control->GetRect()))
+                << Describe(text) << " at " << DescribePlace(text->GetRect()) << " lies over " << Describe(control)
+                << " at " << DescribePlace(control->GetRect());
+        }
+    }
 }
 
 std::string Explain(const std::exception_ptr& error)
@@ -874,6 +903,24 @@ TEST_F(WizardTest, EveryPageMatchesItsTable)
     {
         ASSERT_NO_FATAL_FAILURE(Run(step, Input::Event));
         rebuildElsewhere();
+    }
+}
+
+// Every page, the welcome page also with its warning, leaves its buttons and
+// check boxes free of text.
+TEST_F(WizardTest, NoTextLiesOverAButtonOrCheckBox)
+{
+    const std::vector<Step> walk = {
+        {nullptr, Slot::Next, 1, false, true, kAll},
+        {"1", Slot::Next, 2, true, false, kAll},
+        {kNone, Slot::Next, 3, true, false, kNone},
+        {nullptr, Slot::Next, 4, true, false, kNone},
+    };
+    ExpectNoTextOverAButtonOrCheckBox(Wizard());
+    for (const Step& step : walk)
+    {
+        ASSERT_NO_FATAL_FAILURE(Run(step, Input::Event));
+        ExpectNoTextOverAButtonOrCheckBox(Wizard());
     }
 }
 

@@ -4,7 +4,8 @@
 Starts the real TessavinInstaller.exe under Wine on a private Xvfb with a
 window manager, in a fresh prefix, and drives it with the real pointer and
 keyboard (xdotool): every control is clicked at the centre of the place its
-page gives it, relative to the window's client origin as X reports it. After
+page gives it (a check box also on its square, where a person aims),
+relative to the window's client origin as X reports it. After
 each step the runner checks what Windows shows (WizardProbe.exe: controls,
 texts, ticks, focus, message boxes), the screen's pixels where colour matters,
 and what is on drive C: and in the registry.
@@ -383,6 +384,11 @@ class Wizard:
         """A click at the centre of the control's place on the panel."""
         self.click_panel(control["px"] + control["w"] // 2, control["py"] + control["h"] // 2)
 
+    def click_square(self, box):
+        """A click on a check box's square, where a person aims: Wine draws
+        it 13 px wide at the box's left edge, centred in its height."""
+        self.click_panel(box["px"] + 6, box["py"] + box["h"] // 2)
+
     def click_place(self, spec):
         """A click at the centre of where the page puts the control `spec`."""
         self.click_panel(spec.x + spec.w // 2, spec.y + spec.h // 2)
@@ -559,7 +565,9 @@ def scenario(function):
 @scenario
 def first_show_warning_back_and_cancel(run):
     """Page 1 unticked without warning; "Next" unticked brings the red warning
-    and keeps the page; ticked it leads to page 2 with all ten ticked; "Back"
+    and keeps the page; a click on the square of "I agree." ticks it, one on
+    its words unticks it, and one on the square ticks it again; "Next" then
+    leads to page 2 with all ten ticked; "Back"
     shows page 1 ticked without warning; untick and "Next" warns again;
     "Cancel" ends the program and nothing is installed."""
     wizard = Wizard(run)
@@ -575,8 +583,14 @@ def first_show_warning_back_and_cancel(run):
     wait_pixels(wizard, warning_place, RED, lambda n: n > 50, "the warning's red text")
     wizard.shoot("page1-warning")
 
-    wizard.click(view.control("I agree."))
-    view = wizard.wait_page(run.welcome(agreed=True, warning=True), "the tick in \"I agree.\"")
+    # The warning leaves "I agree." all its clicks: on its square and on its words.
+    for place, agreed in (("square", True), ("words", False), ("square", True)):
+        box = view.control("I agree.")
+        if place == "square":
+            wizard.click_square(box)
+        else:
+            wizard.click(box)
+        view = wizard.wait_page(run.welcome(agreed=agreed, warning=True), f"a click on the {place} of \"I agree.\"")
     wizard.click(view.control("Next"))
     view = wizard.wait_page(run.choice(range(10)), "page 2 with all ten boxes ticked")
 
