@@ -25,7 +25,9 @@ void RunElevatedCommand(const char* commandLine);
 
 // Waits until the batch files started so far have ended, at most
 // `timeoutMs` milliseconds in all, and lets go of their files. The program
-// calls it once as it ends, so that it ends no earlier than its batch files.
+// calls it as it ends, so that it ends no earlier than its batch files.
+// (Without it, the files of batch files that have ended are let go at the
+// runner's next call.)
 void WaitForElevatedCommands(unsigned long timeoutMs = 60000);
 
 // The name of batch file `number`: the temporary folder as the system gives
