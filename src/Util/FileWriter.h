@@ -7,8 +7,10 @@
 // fwrite. The file is created, or emptied first when it exists, and opened in
 // binary mode, so line feeds stay single bytes.
 //
-// Returns true only when the file was opened, every byte was written and the
-// file was closed cleanly. It throws nothing; errno tells why it failed.
+// Returns true only when the file was opened, every byte reached it (the
+// stream is flushed and its error state checked before the close) and the
+// file was closed cleanly. It throws nothing; errno tells why it failed,
+// e.g. ENOSPC for a full disk.
 bool WriteBytesToFile(const char* path, const void* bytes, std::int32_t length);
 
 #ifdef _WIN32

@@ -323,6 +323,55 @@ TEST(InstallerRun, SilentInstallStopsAtABundleThatCannotBeRemoved)
     EXPECT_FALSE(fs::exists(BundlePath(kCatalogue[kInstallOrder[3]])));
 }
 
+// The VST3 folder on a disk that fills up: its file system holds the first
+// plug-in's library and editor.uidesc and not one page more. The few bytes of
+// that plug-in's uninstall.bat wait in the C runtime's buffer and fail only
+// when they are flushed. The ctest entry InstallerRunOnAFullDisk runs this
+// through tests/wine/full-vst3-folder.sh, which puts a tmpfs of that size on
+// the folder.
+TEST(InstallerRunOnAFullDisk, SilentInstallStopsBeforeRegisteringAPlugInWithoutItsScript)
+{
+    const CatalogueEntry& first = kCatalogue[kInstallOrder[0]];
+    const CatalogueEntry& second = kCatalogue[kInstallOrder[1]];
+    const auto pages = [](std::uint64_t bytes) { return (bytes + 4095) / 4096 * 4096; };
+    ULARGE_INTEGER available{}, total{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(kVst3Folder.c_str(), &available, &total, nullptr));
+    ASSERT_EQ(total.QuadPart, pages(*first.library.length) + pages(*first.editor.length))
+        << "the VST3 folder is not on the file system that full-vst3-folder.sh makes";
+    ASSERT_EQ(available.QuadPart, total.QuadPart);
+    // An earlier bundle of the second plug-in; an empty file takes no room.
+    const fs::path untouched = fs::path(BundlePath(second)) / "old-preset.txt";
+    fs::create_directories(untouched.parent_path());
+    std::ofstream{untouched};
+
+    RunOptions options;
+    options.arguments = L"-s";
+    const InstallerRun run = RunInstaller(options);
+
+    EXPECT_EQ(run.exitCode, kEndedInInit);
+    ASSERT_EQ(run.dialogTexts.size(), 1u);
+    const std::wstring& box = run.dialogTexts[0];
+    EXPECT_NE(box.find(L"Unhandled"), std::wstring::npos) << box.c_str();
+    EXPECT_NE(box.find(Widen(UninstallScriptPath(first))), std::wstring::npos) << box.c_str();
+    EXPECT_NE(box.find(L"No space left on device"), std::wstring::npos) << box.c_str();
+    EXPECT_TRUE(run.windowTitles.empty());
+
+    // Library and editor.uidesc are complete; the script was made, but none
+    // of its bytes reached it.
+    EXPECT_TRUE(ReadFileBytes(LibraryPath(first)) == Payload(first, ".vst3"));
+    EXPECT_TRUE(ReadFileBytes(EditorPath(first)) == Payload(first, ".uidesc"));
+    EXPECT_EQ(ReadFileBytes(UninstallScriptPath(first)), "");
+    // No registration was started for it: no batch file, and no entry shows
+    // up in the time a started one takes.
+    ExpectBatchFilesFor({});
+    EXPECT_FALSE(WaitUntil([&] { return !RegQueryValues(RegistryKey(first)).empty(); }, 5s));
+    // The plug-ins after it are untouched.
+    EXPECT_TRUE(fs::exists(untouched));
+    EXPECT_FALSE(fs::exists(fs::path(BundlePath(second)) / "Contents"));
+    for (int n = 2; n < kCatalogueSize; ++n)
+        EXPECT_FALSE(fs::exists(BundlePath(kCatalogue[kInstallOrder[n]]))) << kCatalogue[kInstallOrder[n]].bundleName;
+}
+
 // Through the wizard: the error box lets the user go on, the confirmation
 // page stays, and "Install" works once the cause is gone.
 TEST(InstallerRun, WizardInstallErrorKeepsTheConfirmationPage)

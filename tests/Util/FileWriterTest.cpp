@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +72,51 @@ TEST_F(FileWriterTest, FailuresAreReportedAndCreateNothing)
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
     EXPECT_TRUE(fs::is_directory(m_dir / "a-folder"));
     EXPECT_TRUE(fs::is_empty(m_dir / "a-folder"));
+}
+
+// A file that can never be written: a link to the host's /dev/full, where
+// every write fails with ENOSPC, as on a disk that has filled up. Under Wine
+// it is C:\full-disk.bin, made before the program starts by
+// tests/wine/dev-full-link.sh; on the host the test makes it.
+fs::path LinkToDevFull(const fs::path& dir)
+{
+#ifdef _WIN32
+    (void)dir;
+    return "C:\\full-disk.bin";
+#else
+    fs::create_symlink("/dev/full", dir / "full-disk.bin");
+    return dir / "full-disk.bin";
+#endif
+}
+
+TEST_F(FileWriterTest, AFullDiskIsReportedWithItsCause)
+{
+    const fs::path path = LinkToDevFull(m_dir);
+    // Wine gives no file attributes for a device, so fs::exists says false;
+    // opening it tells that it is there.
+    ASSERT_TRUE(std::ifstream(path).is_open()) << path.string() << " should be a link to /dev/full";
+    struct Case
+    {
+        const char* what;
+        std::int32_t length;
+    };
+    const Case cases[] = {
+        {"170 bytes, held in the stream's buffer until it is flushed", 170},
+        {"6 MiB, more than the buffer holds", 6 << 20},
+    };
+    const std::string bytes(6 << 20, 'x');
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        errno = 0;
+        EXPECT_FALSE(WriteBytesToFile(path.string().c_str(), bytes.data(), c.length));
+        EXPECT_EQ(errno, ENOSPC);
+#ifdef _WIN32
+        errno = 0;
+        EXPECT_FALSE(WriteBytesToFile(path.wstring().c_str(), bytes.data(), c.length)) << "wide path";
+        EXPECT_EQ(errno, ENOSPC) << "wide path";
+#endif
+    }
 }
 
 #ifdef _WIN32

@@ -5,6 +5,13 @@
 # the user's ~/.wine.
 #
 #   run-in-fresh-prefix.sh PROGRAM.exe [ARGS...]
+#   run-in-fresh-prefix.sh --through SCRIPT PROGRAM.exe [ARGS...]
+#
+# With --through, the host's SCRIPT is started in place of wine once the
+# prefix is ready, with WINEPREFIX and DISPLAY set and the program and its
+# arguments as its own: it makes what the test needs on the Linux side (a
+# link or a mount in drive C:), then starts the program with wine itself and
+# passes its exit code on.
 #
 # The program's exit code is passed on. KEEP_WINEPREFIX=1 keeps the prefix
 # (its path is printed) for a look after a failure.
@@ -12,6 +19,12 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 [ -n "${TESSAVIN_FIXED_LAYOUT:-}" ] || exec "$here/../../scripts/fixed-layout.sh" "$0" "$@"
 source "$here/../../scripts/xvfb.sh"
+
+runner=wine
+if [ "${1:-}" = --through ]; then
+    runner=$2
+    shift 2
+fi
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tessavin-wine.XXXXXX")
 export WINEPREFIX="$prefix"
@@ -38,4 +51,4 @@ if ! wineboot -i >/dev/null 2>&1; then
 fi
 wineserver -w >/dev/null 2>&1
 
-wine "$@"
+"$runner" "$@"
