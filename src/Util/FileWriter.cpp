@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <system_error>
 
-namespace {
-
-bool WriteAndClose(std::FILE* file, const void* bytes, std::int32_t length)
+bool WriteBytesToFile(const char* path, const void* bytes, std::int32_t length)
 {
+    std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr)
         return false;
     const std::size_t count = static_cast<std::size_t>(length);
@@ -21,20 +20,6 @@ bool WriteAndClose(std::FILE* file, const void* bytes, std::int32_t length)
         errno = writeError; // keep the cause of the failed write, not of the close
     return written && closed;
 }
-
-} // namespace
-
-bool WriteBytesToFile(const char* path, const void* bytes, std::int32_t length)
-{
-    return WriteAndClose(std::fopen(path, "wb"), bytes, length);
-}
-
-#ifdef _WIN32
-bool WriteBytesToFile(const wchar_t* path, const void* bytes, std::int32_t length)
-{
-    return WriteAndClose(_wfopen(path, L"wb"), bytes, length);
-}
-#endif
 
 void ThrowWriteError(const std::filesystem::path& path)
 {

@@ -13,11 +13,6 @@
 // e.g. ENOSPC for a full disk.
 bool WriteBytesToFile(const char* path, const void* bytes, std::int32_t length);
 
-#ifdef _WIN32
-// The same for a path in UTF-16, for names outside the ANSI code page.
-bool WriteBytesToFile(const wchar_t* path, const void* bytes, std::int32_t length);
-#endif
-
 // Raises the standard file-system error for a failed write of `path`, with
 // the cause that errno holds (EIO when it holds none).
 [[noreturn]] void ThrowWriteError(const std::filesystem::path& path);

@@ -30,7 +30,7 @@ std::map<std::string, std::string> ExpectedValues(const CatalogueEntry& entry)
 
 bool WriteText(const fs::path& path, const std::string& text)
 {
-    return WriteBytesToFile(path.wstring().c_str(), text.data(), static_cast<std::int32_t>(text.size()));
+    return WriteBytesToFile(path.string().c_str(), text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 // A bundle as the installation leaves it, plus a file it never wrote.

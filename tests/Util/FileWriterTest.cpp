@@ -111,21 +111,7 @@ TEST_F(FileWriterTest, AFullDiskIsReportedWithItsCause)
         errno = 0;
         EXPECT_FALSE(WriteBytesToFile(path.string().c_str(), bytes.data(), c.length));
         EXPECT_EQ(errno, ENOSPC);
-#ifdef _WIN32
-        errno = 0;
-        EXPECT_FALSE(WriteBytesToFile(path.wstring().c_str(), bytes.data(), c.length)) << "wide path";
-        EXPECT_EQ(errno, ENOSPC) << "wide path";
-#endif
     }
 }
-
-#ifdef _WIN32
-TEST_F(FileWriterTest, WidePathOutsideTheAnsiCodePage)
-{
-    const fs::path path = m_dir / L"\u0416\u4e2d\u00e9.bat";
-    ASSERT_TRUE(WriteBytesToFile(path.wstring().c_str(), "REM ok", 6));
-    EXPECT_EQ(ReadFileBytes(path), "REM ok");
-}
-#endif
 
 } // namespace
