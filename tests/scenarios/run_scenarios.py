@@ -464,8 +464,9 @@ class Wizard:
         (found through X by its title) when given, under `name`.png."""
         frames = [self.frame()]
         if dialog:
-            windows = self.desktop.find_x_window(dialog["text"])
-            check(windows, f"no X window titled {dialog['text']!r}")
+            # Windows may report the box a moment before X has its window.
+            windows = wait_until(f"an X window titled {dialog['text']!r}",
+                                 lambda: self.desktop.find_x_window(dialog["text"]), timeout=15)
             frames += [self.desktop.x_geometry(self.desktop.x_frame(w)) for w in windows]
         else:
             self.desktop.move_pointer(1279, 1023)
