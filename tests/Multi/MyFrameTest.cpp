@@ -656,6 +656,14 @@ std::string DescribeStep(const Step& step)
            (step.ticks ? step.ticks : "as they are") + ", expecting page " + std::to_string(step.page);
 }
 
+// From the first page to the last, through the welcome page's warning.
+const std::vector<Step> kWalkThroughEveryPage = {
+    {nullptr, Slot::Next, 1, false, true, kAll},
+    {"1", Slot::Next, 2, true, false, kAll},
+    {kNone, Slot::Next, 3, true, false, kNone},
+    {nullptr, Slot::Next, 4, true, false, kNone},
+};
+
 bool IsButton(Slot slot)
 {
     return slot == Slot::Back || slot == Slot::Next || slot == Slot::ToggleAll || slot == Slot::Link;
@@ -883,12 +891,6 @@ TEST_F(WizardTest, OpensOnTheWelcomePageOnOnePanelThatFillsTheWindow)
 // bottom row and the line above it on the welcome page.
 TEST_F(WizardTest, EveryPageMatchesItsTable)
 {
-    const std::vector<Step> walk = {
-        {nullptr, Slot::Next, 1, false, true, kAll},
-        {"1", Slot::Next, 2, true, false, kAll},
-        {kNone, Slot::Next, 3, true, false, kNone},
-        {nullptr, Slot::Next, 4, true, false, kNone},
-    };
     auto rebuildElsewhere = [this] {
         for (int rowY : {430, 490})
         {
@@ -899,7 +901,7 @@ TEST_F(WizardTest, EveryPageMatchesItsTable)
         }
     };
     rebuildElsewhere();
-    for (const Step& step : walk)
+    for (const Step& step : kWalkThroughEveryPage)
     {
         ASSERT_NO_FATAL_FAILURE(Run(step, Input::Event));
         rebuildElsewhere();
@@ -910,14 +912,8 @@ TEST_F(WizardTest, EveryPageMatchesItsTable)
 // check boxes free of text.
 TEST_F(WizardTest, NoTextLiesOverAButtonOrCheckBox)
 {
-    const std::vector<Step> walk = {
-        {nullptr, Slot::Next, 1, false, true, kAll},
-        {"1", Slot::Next, 2, true, false, kAll},
-        {kNone, Slot::Next, 3, true, false, kNone},
-        {nullptr, Slot::Next, 4, true, false, kNone},
-    };
     ExpectNoTextOverAButtonOrCheckBox(Wizard());
-    for (const Step& step : walk)
+    for (const Step& step : kWalkThroughEveryPage)
     {
         ASSERT_NO_FATAL_FAILURE(Run(step, Input::Event));
         ExpectNoTextOverAButtonOrCheckBox(Wizard());
