@@ -31,6 +31,9 @@ public:
     BatchFileAttacker(Attack attack, DWORD delayMs, const std::vector<std::size_t>& lengths);
     ~BatchFileAttacker();
 
+    // Whether everything meant to be in place before the run is there.
+    bool Prepared() const;
+
     // Races the installer on a thread of its own until Stop().
     void Start();
     void Stop();
@@ -47,6 +50,7 @@ private:
     DWORD m_delayMs;
     std::vector<std::size_t> m_lengths;
     std::vector<HANDLE> m_held;
+    bool m_prepared = true;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -176,6 +176,7 @@ TEST(InstallerRun, BatchFilesCannotBeSwappedByAnotherProgram)
             SCOPED_TRACE(std::string(c.name) + ", try " + std::to_string(attempt + 1));
             CleanMachine();
             BatchFileAttacker attacker(c.attack, c.delayMs, lengths);
+            ASSERT_TRUE(attacker.Prepared());
             RunOptions options;
             options.arguments = L"-s";
             std::vector<std::string> registeredAtExit;
